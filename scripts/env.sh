@@ -4,7 +4,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,time_macros
-jobs=$(nproc)
+jobs=${FERROGLINT_JOBS:-$(nproc)}
 
 # configure_and_build FOLDER [cmake options...] -- [targets...]
 configure_and_build() {
