@@ -16,7 +16,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxext-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-    xvfb xauth locales
+    xvfb xauth locales fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

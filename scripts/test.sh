@@ -12,13 +12,13 @@ run_ctest() {
 }
 
 echo "== optimised build"
-configure_and_build release
+configure_and_build release -DFERROGLINT_BUILD_TESTS=ON
 run_ctest release
 
 echo "== ThreadSanitizer build"
-configure_and_build tsan -DFERROGLINT_SANITIZER=thread
+configure_and_build tsan -DFERROGLINT_BUILD_TESTS=ON -DFERROGLINT_SANITIZER=thread
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest tsan -L threads
 
 echo "== AddressSanitizer build"
-configure_and_build asan -DFERROGLINT_SANITIZER=address -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+configure_and_build asan -DFERROGLINT_BUILD_TESTS=ON -DFERROGLINT_SANITIZER=address -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" run_ctest asan -L asan

@@ -1,12 +1,43 @@
 #include "ParameterTextConversions.h"
 
+#include <cmath>
+#include <locale>
+#include <sstream>
+
 namespace
 {
+    // The same stream formatting as juce::String (double, int, bool) without scientific notation:
+    // fixed with the given decimals, or the stream's default (six significant digits) for 0. The
+    // framework's stream takes the global C++ locale; this one is always classic.
+    juce::String formatNumber (double number, int decimalPlaces)
+    {
+        std::ostringstream stream;
+        stream.imbue (std::locale::classic());
+
+        if (decimalPlaces > 0)
+        {
+            stream.setf (std::ios_base::fixed);
+            stream.precision (decimalPlaces);
+        }
+
+        stream << number;
+        return juce::String (stream.str());
+    }
+
+    // The framework's number reader, except that its "nan" counts as no number.
+    float readNumber (const juce::String& text)
+    {
+        const auto value = text.getFloatValue();
+        return std::isnan (value) ? 0.0f : value;
+    }
+
+    // The comparisons below act on the value truncated toward zero, written as ranges of the value
+    // so that NaN or a value beyond the int range never goes through an undefined conversion.
+
     // Truncation, not rounding: a curve number of 0.99 still shows the first curve.
     juce::String curveLetter (float value, const char* const (&letters)[5])
     {
-        const auto n = static_cast<int> (value);
-        return (n >= 1 && n <= 4) ? letters[n] : letters[0];
+        return (value >= 1.0f && value < 5.0f) ? letters[static_cast<int> (value)] : letters[0];
     }
 
     float curveNumber (const juce::String& text, const char* const (&letters)[5])
@@ -20,15 +51,15 @@ namespace
 
     juce::String cutoffText (float value, float offPosition)
     {
-        if (static_cast<int> (value) == static_cast<int> (offPosition))
+        if (value >= offPosition && value < offPosition + 1.0f)
             return "OFF";
 
-        return juce::String (static_cast<double> (value), 0, false) + " Hz";
+        return formatNumber (static_cast<double> (value), 0) + " Hz";
     }
 
     float cutoffValue (const juce::String& text, float offPosition)
     {
-        return text == "OFF" ? offPosition : text.getFloatValue();
+        return text == "OFF" ? offPosition : readNumber (text);
     }
 
     const char* const beautyLetters[5] { "A", "B", "C", "D", "E" };
@@ -52,13 +83,22 @@ float beastFilterValueFromString (const juce::String& text) { return cutoffValue
 
 juce::String outputStringFromValue (float value, int)
 {
-    if (static_cast<int> (value * 100.0f) == 0)
+    // The level in hundredths truncated toward zero: under one hundredth of a decibel shows "0".
+    const float hundredths = value * 100.0f;
+
+    if (hundredths > -1.0f && hundredths < 1.0f)
         return "0";
 
-    return juce::String (static_cast<double> (value), 2, false);
+    return formatNumber (static_cast<double> (value), 2);
 }
 
 float outputValueFromString (const juce::String& text)
 {
-    return text == "0" ? 0.0f : text.getFloatValue();
+    return text == "0" ? 0.0f : readNumber (text);
+}
+
+juce::String amountStringFromValue (float value, int maximumLength)
+{
+    const auto text = formatNumber (static_cast<double> (value), 2);
+    return maximumLength > 0 ? text.substring (0, maximumLength) : text;
 }

@@ -4,6 +4,7 @@
 
 // Value-to-text and text-to-value functions of the parameters that show something other than a
 // plain number. They see values in the parameter's own unit; the framework snaps and clamps around them.
+// Numbers are written and read with a full stop as decimal point whatever the system's locale.
 juce::String beautyTypeStringFromValue (float value, int maximumLength);
 float beautyTypeValueFromString (const juce::String& text);
 juce::String beastTypeStringFromValue (float value, int maximumLength);
@@ -14,3 +15,8 @@ juce::String beastFilterStringFromValue (float value, int maximumLength);
 float beastFilterValueFromString (const juce::String& text);
 juce::String outputStringFromValue (float value, int maximumLength);
 float outputValueFromString (const juce::String& text);
+
+// The framework's own text for the amounts (two decimals, cut to the maximum length when that is
+// positive), except that the framework formats with the program's global C++ locale, which can turn
+// 37.50 into 37,50 and stop the text from reading back.
+juce::String amountStringFromValue (float value, int maximumLength);

@@ -2,6 +2,8 @@
 #include "ParameterIds.h"
 #include "../editor/PluginEditor.h"
 
+#include <cstring>
+
 namespace
 {
     // The order of listener registration, removal and reading; also the engine's smoother order.
@@ -85,9 +87,25 @@ void KorvaneAudioProcessor::parameterChanged (const juce::String&, float)
 
 void KorvaneAudioProcessor::updateParameters()
 {
-    // Runs on whichever thread changed a parameter; the engine takes the values up at its next block.
-    const auto value = [this] (const juce::String& id) { return apvts.getRawParameterValue (id)->load(); };
-    saturator.setTargets ({ value (BEAUTY_ID), value (BEAUTY_TYPE_ID), value (BEAUTY_FILTER_ID),
-                            value (BEAST_ID), value (BEAST_TYPE_ID), value (BEAST_FILTER_ID),
-                            value (OUTPUT_ID) });
+    // Runs on whichever thread changed a parameter, and two threads can do so at once (automation
+    // on the audio thread, the editor, the host's own controls). A thread whose values were read
+    // just before another thread's change could hand them over after that thread did, leaving the
+    // engine on a stale value until the next change; so hand over again until the values read
+    // afterwards are still the ones sent. The engine takes the values up at its next block.
+    const auto read = [this]
+    {
+        const auto value = [this] (const juce::String& id) { return apvts.getRawParameterValue (id)->load(); };
+        return TubeSaturator::Targets { value (BEAUTY_ID), value (BEAUTY_TYPE_ID), value (BEAUTY_FILTER_ID),
+                                        value (BEAST_ID), value (BEAST_TYPE_ID), value (BEAST_FILTER_ID),
+                                        value (OUTPUT_ID) };
+    };
+
+    for (auto sent = read();;)
+    {
+        saturator.setTargets (sent);
+        const auto current = read();
+        if (std::memcmp (&current, &sent, sizeof (sent)) == 0)
+            return;
+        sent = current;
+    }
 }

@@ -4,9 +4,16 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 // The whole signal path: input trim, the Beauty and Beast stages with their curves and optional
-// low-passes, the output level and the soft clipper, run in place one channel-sample at a time.
+// low-passes, the output level and the soft clipper, run in place channel after channel.
+//
+// The sound is defined one channel-sample at a time, with every smoother drawn from in a fixed
+// order; this class produces exactly those samples, but skips work whose result cannot change:
+// filter coefficients are recomputed only when a running filter's cutoff moved, the output gain
+// only when the level moved, and while no smoother is ramping a block runs as a vectorised
+// per-sample function (the smoothers' draws then return their targets and change nothing).
 class TubeSaturator
 {
 public:
@@ -20,11 +27,14 @@ public:
         float outputGain = 0.0f;
     };
 
+    TubeSaturator();
+
     void prepare (const juce::dsp::ProcessSpec& spec);
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     // Callable from any thread while process() runs: the values become the smoothers' targets at
-    // the start of the next block (or the next prepare), never in the middle of one.
+    // the start of the next block (or the next prepare), never in the middle of one. A value that
+    // is not finite is ignored and the previous one kept.
     void setTargets (const Targets& targets) noexcept;
 
     float sampleRate = 44100.0f;
@@ -38,7 +48,28 @@ public:
     std::array<juce::dsp::IIR::Filter<float>, 4> lowPassFilters;
 
 private:
+    // The cutoff draw and rate that a filter's present coefficients were designed from.
+    struct FilterDesignKey
+    {
+        float cutoff = 0.0f, rate = 0.0f;
+        bool valid = false;
+    };
+
     void takeUpPendingTargets() noexcept;
+    bool anySmoothing() const noexcept;
+
+    bool canDesignFilters() const noexcept;
+    void designFilter (size_t index, float cutoff) noexcept;
+    void ensureFilterDesign (size_t index, float cutoff) noexcept;
+    void updateFilters() noexcept;
+    float levelGain (float decibels) noexcept;
+
+    void processChannel (const float* input, float* output, size_t numSamples, size_t channel) noexcept;
+    float processRampingSample (float input, size_t channel) noexcept;
+    void processSteady (float* data, size_t numSamples, size_t channel) noexcept;
+
+    std::array<FilterDesignKey, 4> designKeys;
+    float lastLevel = 0.0f, lastLevelGain = 1.0f;
 
     std::array<std::atomic<float>, 7> pendingTargets { { 0.0f, 0.0f, 10000.0f, 0.0f, 0.0f, 8000.0f, 0.0f } };
     std::atomic<uint32_t> pendingGeneration { 0 };

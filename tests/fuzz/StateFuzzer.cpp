@@ -1,0 +1,350 @@
+// Feeds mutated and cut states to the VST3 component of the Ferroglint bundle built in this build
+// folder, the way a host loading a damaged project does, and checks after each one that every
+// parameter the host sees is a finite normalised value in 0..1, that the instance still saves a
+// state and still processes. Under AddressSanitizer any read outside a state stops the run.
+//
+// The inputs come from valid states (fresh, modified, bypassed, without the private block, with
+// another root letter case, reordered, lacking an element) by a seeded mutation loop: cuts,
+// flipped and inserted bytes, spliced states, broken length and size fields, odd value texts and
+// private trees with impossible counts. A fixed seed gives the same inputs on every run.
+//
+//     FerroglintStateFuzzer [--inputs N] [--seed S]
+
+#include "host/ComponentState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    using Bytes = std::vector<juce::uint8>;
+
+    const char* const marker = "JUCEPrivateData";
+
+    Bytes toBytes (const juce::MemoryBlock& block)
+    {
+        const auto* data = static_cast<const juce::uint8*> (block.getData());
+        return { data, data + block.getSize() };
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, FERROGLINT_TEST_BUNDLE);
+
+        if (found.size() != 1)
+            return nullptr;
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*found.getFirst(), 48000.0, 256, error);
+
+        if (instance == nullptr)
+            return nullptr;
+
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::stereo());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        instance->setBusesLayout (layout);
+        instance->setRateAndBufferSizeDetails (48000.0, 256);
+        instance->prepareToPlay (48000.0, 256);
+        return instance;
+    }
+
+    void processOneBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& block)
+    {
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (ch, i, 0.5f * std::sin (0.07f * (float) i));
+
+        juce::MidiBuffer midi;
+        instance.processBlock (block, midi);
+    }
+
+    // Sets parameters by their normalised values (the last one is the wrapper's bypass) and lets
+    // the plug-in take them up.
+    Bytes stateWith (juce::AudioPluginInstance& instance, const std::vector<float>& normalised)
+    {
+        auto parameters = instance.getParameters();
+        for (size_t i = 0; i < normalised.size() && i < (size_t) parameters.size(); ++i)
+            parameters[(int) i]->setValueNotifyingHost (normalised[i]);
+
+        juce::AudioBuffer<float> block (2, 256);
+        processOneBlock (instance, block);
+        return toBytes (componentstate::get (instance));
+    }
+
+    // The plug-in's part of a stream rebuilt around another XML text (envelope and private block kept).
+    Bytes withDocument (const Bytes& stream, const std::string& document, size_t pluginSize)
+    {
+        Bytes result { 0x56, 0x43, 0x32, 0x21 };
+        const auto length = (juce::uint32) document.size();
+        for (int i = 0; i < 4; ++i)
+            result.push_back ((juce::uint8) (length >> (8 * i)));
+        result.insert (result.end(), document.begin(), document.end());
+        result.push_back (0);
+        result.insert (result.end(), stream.begin() + (std::ptrdiff_t) pluginSize, stream.end());
+        return result;
+    }
+
+    std::string documentOf (const Bytes& stream)
+    {
+        juce::uint32 length = 0;
+        std::memcpy (&length, stream.data() + 4, 4);
+        return { reinterpret_cast<const char*> (stream.data()) + 8, length };
+    }
+
+    std::string replaced (std::string text, const std::string& from, const std::string& to)
+    {
+        for (auto at = text.find (from); at != std::string::npos; at = text.find (from, at + to.size()))
+            text.replace (at, from.size(), to);
+        return text;
+    }
+
+    // A private block whose tree holds the given bytes after its type, appended to `front`.
+    Bytes withPrivateTree (Bytes front, const Bytes& treeBody)
+    {
+        juce::MemoryOutputStream block;
+        block.writeInt64 (0);
+        const auto treeStart = block.getDataSize();
+        block.write (marker, 16);
+        block.write (treeBody.data(), treeBody.size());
+        block.writeInt64 ((juce::int64) (block.getDataSize() - treeStart));
+        block.write (marker, 15);
+        const auto* data = static_cast<const juce::uint8*> (block.getData());
+        front.insert (front.end(), data, data + block.getDataSize());
+        return front;
+    }
+
+    Bytes compressedInt (juce::uint32 value)
+    {
+        Bytes result { 4 };
+        for (int i = 0; i < 4; ++i)
+            result.push_back ((juce::uint8) (value >> (8 * i)));
+        return result;
+    }
+
+    Bytes concat (std::initializer_list<Bytes> parts)
+    {
+        Bytes result;
+        for (const auto& part : parts)
+            result.insert (result.end(), part.begin(), part.end());
+        return result;
+    }
+
+    //==============================================================================
+    class Mutator
+    {
+    public:
+        Mutator (juce::int64 seed, std::vector<Bytes> seedsIn) : random (seed), seeds (std::move (seedsIn)) {}
+
+        Bytes next()
+        {
+            auto input = seeds[(size_t) random.nextInt ((int) seeds.size())];
+            const auto count = 1 + random.nextInt (3);
+            for (int i = 0; i < count; ++i)
+                mutate (input);
+            return input;
+        }
+
+    private:
+        juce::uint64 specialNumber (size_t size)
+        {
+            const juce::uint64 specials[] { 0, 1, 8, 9, 22, 23, 29, 30, 31, size - 31, size - 23, size - 22, size, size + 1,
+                                            0x7fffffff, 0x80000000, 0xffffffff, 0x7fffffffffffffffull, ~0ull, ~0ull - 30 };
+            if (random.nextInt (4) == 0)
+                return (juce::uint64) random.nextInt64();
+            return specials[random.nextInt ((int) std::size (specials))];
+        }
+
+        void writeNumber (Bytes& input, size_t at, juce::uint64 value, size_t width)
+        {
+            for (size_t i = 0; i < width && at + i < input.size(); ++i)
+                input[at + i] = (juce::uint8) (value >> (8 * i));
+        }
+
+        void mutate (Bytes& input)
+        {
+            const auto size = input.size();
+            switch (random.nextInt (9))
+            {
+                case 0: // cut
+                    input.resize (size == 0 ? 0 : (size_t) random.nextInt ((int) size));
+                    break;
+                case 1: // flip bytes
+                    for (int i = 0, n = 1 + random.nextInt (8); i < n && size > 0; ++i)
+                        input[(size_t) random.nextInt ((int) size)] ^= (juce::uint8) (1 << random.nextInt (8));
+                    break;
+                case 2: // random bytes somewhere
+                    for (int i = 0, n = 1 + random.nextInt (16); i < n && size > 0; ++i)
+                        input[(size_t) random.nextInt ((int) size)] = (juce::uint8) random.nextInt (256);
+                    break;
+                case 3: // insert or remove a run
+                {
+                    const auto at = (size_t) random.nextInt ((int) size + 1);
+                    if (random.nextBool())
+                    {
+                        Bytes run ((size_t) random.nextInt (64));
+                        for (auto& b : run)
+                            b = (juce::uint8) random.nextInt (256);
+                        input.insert (input.begin() + (std::ptrdiff_t) at, run.begin(), run.end());
+                    }
+                    else
+                    {
+                        input.erase (input.begin() + (std::ptrdiff_t) at,
+                                     input.begin() + (std::ptrdiff_t) std::min (size, at + (size_t) random.nextInt (64)));
+                    }
+                    break;
+                }
+                case 4: // the plug-in's length field
+                    writeNumber (input, 4, specialNumber (size), 4);
+                    break;
+                case 5: // the private block's size field
+                    if (size >= 23)
+                        writeNumber (input, size - 23, specialNumber (size), 8);
+                    break;
+                case 6: // splice with another state
+                {
+                    const auto& other = seeds[(size_t) random.nextInt ((int) seeds.size())];
+                    const auto cut = (size_t) random.nextInt ((int) size + 1);
+                    const auto from = (size_t) random.nextInt ((int) other.size() + 1);
+                    input.resize (cut);
+                    input.insert (input.end(), other.begin() + (std::ptrdiff_t) from, other.end());
+                    break;
+                }
+                case 7: // end in the marker, whatever comes before
+                    input.insert (input.end(), marker, marker + 15);
+                    break;
+                default: // a byte of the private tree's counts or markers
+                    if (size >= 60)
+                        input[size - 23 - 1 - (size_t) random.nextInt (29)] = (juce::uint8) specialNumber (size);
+                    break;
+            }
+        }
+
+        juce::Random random;
+        std::vector<Bytes> seeds;
+    };
+
+    //==============================================================================
+    struct Checker
+    {
+        juce::AudioPluginInstance& instance;
+        juce::AudioBuffer<float> block { 2, 256 };
+        int inputs = 0, failures = 0;
+
+        void run (const Bytes& input)
+        {
+            ++inputs;
+            componentstate::set (instance, input.data(), input.size());
+
+            std::string problem;
+            for (auto* parameter : instance.getParameters())
+            {
+                const auto value = parameter->getValue();
+                if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
+                    problem += " " + parameter->getName (64).toStdString() + "=" + std::to_string (value);
+            }
+
+            const auto saved = componentstate::get (instance);
+            if (saved.getSize() < 9 || std::memcmp (saved.getData(), "VC2!", 4) != 0)
+                problem += " no state saved";
+
+            if (inputs % 16 == 0)
+            {
+                processOneBlock (instance, block);
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                    for (int i = 0; i < block.getNumSamples(); ++i)
+                        if (! std::isfinite (block.getSample (ch, i)))
+                            problem = " output not finite";
+            }
+
+            if (! problem.empty())
+            {
+                ++failures;
+                std::printf ("input %d:%s\n  bytes:", inputs, problem.c_str());
+                for (auto b : input)
+                    std::printf (" %02x", b);
+                std::printf ("\n");
+            }
+        }
+    };
+}
+
+int main (int argc, char** argv)
+{
+    int inputs = 6000;
+    juce::int64 seed = 1;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        if (std::strcmp (argv[i], "--inputs") == 0) inputs = std::atoi (argv[i + 1]);
+        else if (std::strcmp (argv[i], "--seed") == 0) seed = std::atoll (argv[i + 1]);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    auto instance = createInstance();
+    if (instance == nullptr)
+    {
+        std::printf ("could not load %s\n", FERROGLINT_TEST_BUNDLE);
+        return 1;
+    }
+
+    // Valid states to start from.
+    const auto fresh = toBytes (componentstate::get (*instance));
+    const auto pluginSize = fresh.size() - 60;
+    const auto modified = stateWith (*instance, { 0.4f, 0.75f, 0.3f, 0.9f, 0.25f, 0.5f, 0.2f, 0.0f });
+    const auto bypassed = stateWith (*instance, { 1.0f, 1.0f, 0.0f, 0.01f, 0.5f, 1.0f, 0.0f, 1.0f });
+    const auto document = documentOf (modified);
+    const auto modifiedPluginSize = modified.size() - 60;
+
+    std::vector<Bytes> seeds { fresh, modified, bypassed,
+                               Bytes (modified.begin(), modified.begin() + (std::ptrdiff_t) modifiedPluginSize) };
+    seeds.push_back (withDocument (modified, replaced (document, "PARAMETERS", "parameters"), modifiedPluginSize));
+    seeds.push_back (withDocument (modified, replaced (document, R"(<PARAM id="output" value="-28.8"/>)", ""), modifiedPluginSize));
+    seeds.push_back (withDocument (modified, replaced (replaced (document, "value=\"", "value=\"nan"), "beauty\"", "beauty\" extra=\"&amp;&#10;\""), modifiedPluginSize));
+    seeds.push_back (withDocument (fresh, replaced (document, "<PARAM id=\"beast\"", "<OTHER id=\"beast\""), pluginSize));
+    {
+        // Elements in reverse order.
+        auto reversed = document.substr (0, document.find ("<PARAM"));
+        std::vector<std::string> elements;
+        for (auto at = document.find ("<PARAM "); at != std::string::npos; at = document.find ("<PARAM ", at + 1))
+            elements.push_back (document.substr (at, document.find ("/>", at) + 2 - at));
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+            reversed += *it;
+        seeds.push_back (withDocument (modified, reversed + "</PARAMETERS>", modifiedPluginSize));
+    }
+    // Private trees with counts that no stored tree holds.
+    const Bytes front (modified.begin(), modified.begin() + (std::ptrdiff_t) modifiedPluginSize);
+    const Bytes bypassName { 'B', 'y', 'p', 'a', 's', 's', 0 };
+    seeds.push_back (withPrivateTree (front, concat ({ { 1, 1 }, bypassName, { 1, 6, 7 }, compressedInt (0x7fffffff), { 0 } })));
+    seeds.push_back (withPrivateTree (front, concat ({ { 1, 1 }, bypassName, compressedInt (0x7ffffff0), { 8, 0 } })));
+    seeds.push_back (withPrivateTree (front, concat ({ compressedInt (0x7fffffff), { 0 } })));
+    seeds.push_back (withPrivateTree (front, concat ({ { 0 }, compressedInt (0x7fffffff) })));
+    {
+        Bytes nested { 0, 1, 1 };
+        for (int depth = 0; depth < 5000; ++depth)
+            nested.insert (nested.end(), { 'a', 0, 0, 1, 1 });
+        seeds.push_back (withPrivateTree (front, nested));
+    }
+
+    Checker checker { *instance };
+
+    // Every cut of the plain states, then the seeded mutations.
+    for (const auto& s : { fresh, modified })
+        for (size_t length = 0; length <= s.size(); ++length)
+            checker.run (Bytes (s.begin(), s.begin() + (std::ptrdiff_t) length));
+    for (const auto& s : seeds)
+        checker.run (s);
+
+    Mutator mutator (seed, seeds);
+    while (checker.inputs < inputs)
+        checker.run (mutator.next());
+
+    std::printf ("state fuzzer: %d inputs from %d seeds (seed %lld)\n", checker.inputs, (int) seeds.size(), (long long) seed);
+    std::printf ("%d passed, %d failed\n", checker.inputs - checker.failures, checker.failures);
+    return checker.failures == 0 ? 0 : 1;
+}

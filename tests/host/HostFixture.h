@@ -1,0 +1,175 @@
+#pragma once
+
+// A small VST3 host for the host-level tests. It loads the Ferroglint.vst3 bundle built in the same
+// build folder (so it carries the same sanitizer) through juce::VST3PluginFormat, as a host would.
+//
+//     auto plugin = hostfixture::createInstance ({ 2, 48000.0, 512 });   // stereo, prepared
+//     hostfixture::setParameterText (*plugin, "Beauty", "60");           // the plug-in's own text
+//     juce::AudioBuffer<float> block (2, 512);
+//     hostfixture::fillSine (block, 1000.0, 48000.0, 0.5f);
+//     hostfixture::process (*plugin, block);                             // in place
+//
+// Parameters are found by the name the host lists ("Beauty", ..., "Output", "Bypass"); the ids a
+// VST3 host sees are numbers (getParameterID gives them as text). Values set through the
+// juce::AudioProcessorParameter interface reach the plug-in at the start of the next process call,
+// as host automation does. main() (HostTestMain.cpp) runs the tests on JUCE's message thread.
+//
+// Add a test file to tests/host/ and it joins FerroglintHostTests (re-run cmake to pick it up).
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace hostfixture
+{
+/** The bundle folder and the module inside it, as built in this build folder. */
+inline juce::String bundlePath()  { return FERROGLINT_TEST_BUNDLE; }
+inline juce::String modulePath()  { return FERROGLINT_TEST_MODULE; }
+
+/** The host's description of the one plug-in in the bundle. */
+inline juce::PluginDescription describePlugin()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, bundlePath());
+
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << "expected one plug-in in " << bundlePath() << ", found " << found.size();
+        return {};
+    }
+
+    return *found.getFirst();
+}
+
+struct InstanceSetup
+{
+    int channels = 2;            // 1: mono to mono, 2: stereo to stereo
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+};
+
+inline juce::AudioProcessor::BusesLayout layoutFor (int channels)
+{
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    return layout;
+}
+
+/** A new instance with the layout applied but not yet prepared; null (with a test failure) if any step fails. */
+inline std::unique_ptr<juce::AudioPluginInstance> createUnpreparedInstance (const InstanceSetup& setup = {})
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (describePlugin(), setup.sampleRate, setup.blockSize, error);
+
+    if (instance == nullptr)
+    {
+        ADD_FAILURE() << "could not create the plug-in: " << error;
+        return nullptr;
+    }
+
+    if (! instance->setBusesLayout (layoutFor (setup.channels)))
+    {
+        ADD_FAILURE() << "the plug-in refused " << setup.channels << " channel(s) in and out";
+        return nullptr;
+    }
+
+    return instance;
+}
+
+inline void prepare (juce::AudioPluginInstance& instance, const InstanceSetup& setup)
+{
+    instance.setRateAndBufferSizeDetails (setup.sampleRate, setup.blockSize);
+    instance.prepareToPlay (setup.sampleRate, setup.blockSize);
+}
+
+/** A new instance with the layout applied, prepared for the given rate and block size. */
+inline std::unique_ptr<juce::AudioPluginInstance> createInstance (const InstanceSetup& setup = {})
+{
+    auto instance = createUnpreparedInstance (setup);
+
+    if (instance != nullptr)
+        prepare (*instance, setup);
+
+    return instance;
+}
+
+/** Runs one block in place, through processBlockBypassed while `bypassed`, as a host's bypass does. */
+inline void process (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& block, bool bypassed = false)
+{
+    juce::MidiBuffer midi;
+
+    if (bypassed)
+        instance.processBlockBypassed (block, midi);
+    else
+        instance.processBlock (block, midi);
+}
+
+//==============================================================================
+inline juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (1024) == name)
+            return parameter;
+
+    ADD_FAILURE() << "no parameter named " << name;
+    return nullptr;
+}
+
+/** Sets a parameter as a host's automation does, with the normalised value 0..1. */
+inline void setNormalised (juce::AudioProcessorParameter& parameter, float value)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (value);
+    parameter.endChangeGesture();
+}
+
+/** Sets a parameter from text in its own units ("60", "C", "3000", "-3"), read by the plug-in. */
+inline void setParameterText (juce::AudioProcessor& instance, const juce::String& name, const juce::String& text)
+{
+    if (auto* parameter = findParameter (instance, name))
+        setNormalised (*parameter, parameter->getValueForText (text));
+}
+
+//==============================================================================
+/** Fills every channel with the same sine, continuing a phase that starts at `startSample`. */
+inline void fillSine (juce::AudioBuffer<float>& block, double frequency, double sampleRate, float amplitude,
+                      juce::int64 startSample = 0)
+{
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * frequency * (double) (startSample + i) / sampleRate;
+        const auto value = amplitude * (float) std::sin (phase);
+
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            block.setSample (channel, i, value);
+    }
+}
+
+inline bool allFinite (const juce::AudioBuffer<float>& block)
+{
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            if (! std::isfinite (block.getSample (channel, i)))
+                return false;
+
+    return true;
+}
+
+inline float peak (const juce::AudioBuffer<float>& block)
+{
+    float result = 0.0f;
+
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+            result = std::max (result, std::abs (block.getSample (channel, i)));
+
+    return result;
+}
+} // namespace hostfixture

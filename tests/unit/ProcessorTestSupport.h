@@ -1,0 +1,129 @@
+#pragma once
+
+// Helpers shared by the processor tests: setting parameters the way a host does, reading the
+// engine's smoothers, and signals to process.
+
+#include "processor/PluginProcessor.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+namespace processor_test
+{
+    using Smoother = TubeSaturator::Smoother;
+
+    // Parameter ids in the order of the engine's smoothers.
+    inline const std::array<const char*, 7> parameterIds { "beauty", "beautyType", "beautyFilter",
+                                                           "beast", "beastType", "beastFilter", "output" };
+
+    // What each smoother holds before any parameter reaches it, and after every prepare.
+    inline constexpr std::array<float, 7> initialValues { 0.0f, 0.0f, 10000.0f, 0.0f, 0.0f, 8000.0f, 0.0f };
+
+    // Values away from the defaults, with both low-passes running.
+    inline constexpr std::array<float, 7> busySettings { 50.0f, 3.0f, 2000.0f, 25.0f, 2.0f, 1500.0f, -12.0f };
+
+    inline std::array<Smoother*, 7> smoothersOf (TubeSaturator& engine)
+    {
+        return { &engine.beautyAmount, &engine.beautyShapeType, &engine.beautyCutoff, &engine.beastAmount,
+                 &engine.beastShapeType, &engine.beastCutoff, &engine.outputGain };
+    }
+
+    inline juce::RangedAudioParameter& parameter (KorvaneAudioProcessor& processor, int index)
+    {
+        return *processor.apvts.getParameter (parameterIds[(size_t) index]);
+    }
+
+    // Sets a parameter in its own units, as a host or the editor does.
+    inline void setParameter (KorvaneAudioProcessor& processor, int index, float value)
+    {
+        auto& p = parameter (processor, index);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    inline void setParameters (KorvaneAudioProcessor& processor, const std::array<float, 7>& values)
+    {
+        for (int i = 0; i < 7; ++i)
+            setParameter (processor, i, values[(size_t) i]);
+    }
+
+    // The raw values the parameter state holds (after snapping to each range).
+    inline std::array<float, 7> rawValues (KorvaneAudioProcessor& processor)
+    {
+        std::array<float, 7> values {};
+        for (size_t i = 0; i < 7; ++i)
+            values[i] = processor.apvts.getRawParameterValue (parameterIds[i])->load();
+        return values;
+    }
+
+    inline TubeSaturator::Targets targetsFrom (const std::array<float, 7>& v)
+    {
+        return { v[0], v[1], v[2], v[3], v[4], v[5], v[6] };
+    }
+
+    // Names parameterised cases after their table entries.
+    struct CaseName
+    {
+        template <typename Info>
+        std::string operator() (const Info& testInfo) const { return testInfo.param.name; }
+    };
+
+    struct ParameterName
+    {
+        template <typename Info>
+        std::string operator() (const Info& testInfo) const { return parameterIds[(size_t) testInfo.param]; }
+    };
+
+    inline bool sameValue (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+
+    // A smoother's ramp as seen from outside: measured on a copy, so the engine's one is untouched.
+    struct Ramp
+    {
+        float value = 0.0f, target = 0.0f, step = 0.0f;
+        int remaining = 0;
+    };
+
+    inline Ramp rampOf (Smoother smoother)
+    {
+        Ramp ramp { smoother.getCurrentValue(), smoother.getTargetValue(), 0.0f, 0 };
+        if (smoother.isSmoothing())
+        {
+            ramp.step = smoother.getNextValue() - ramp.value;
+            for (ramp.remaining = 1; smoother.isSmoothing(); ++ramp.remaining)
+                smoother.getNextValue();
+        }
+        return ramp;
+    }
+
+    // A deterministic test signal, different on every channel, within -0.9 .. 0.9.
+    inline void fillSignal (juce::AudioBuffer<float>& buffer, int offset = 0)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int n = 0; n < buffer.getNumSamples(); ++n)
+                buffer.setSample (ch, n, 0.9f * std::sin (0.031f * (float) (n + offset) * (float) (ch + 1) + 0.7f * (float) ch));
+    }
+
+    inline bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+            return false;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+        return true;
+    }
+
+    inline void process (KorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    inline void process (TubeSaturator& engine, juce::AudioBuffer<float>& buffer)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        engine.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+}

@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include "processor/PluginProcessor.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+// Saving and restoring the processor's state: the stored bytes, which documents a restore accepts,
+// and what it does to the parameters, the parameter tree and the engine.
+
+namespace
+{
+    const std::array<const char*, 7> ids { "beauty", "beautyType", "beautyFilter", "beast", "beastType", "beastFilter", "output" };
+    constexpr std::array<float, 7> defaults { 0.0f, 0.0f, 10000.0f, 0.0f, 0.0f, 8000.0f, 0.0f };
+    constexpr std::array<float, 7> busy { 50.0f, 3.0f, 2000.0f, 25.0f, 2.0f, 1500.0f, -12.0f };
+
+    const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?> )";
+
+    const std::string freshDocument = declaration
+        + R"(<PARAMETERS><PARAM id="beast" value="0.0"/><PARAM id="beastFilter" value="8000.0"/>)"
+          R"(<PARAM id="beastType" value="0.0"/><PARAM id="beauty" value="0.0"/>)"
+          R"(<PARAM id="beautyFilter" value="10000.0"/><PARAM id="beautyType" value="0.0"/>)"
+          R"(<PARAM id="output" value="0.0"/></PARAMETERS>)";
+
+    // A document with every parameter given a value text, in the order a save writes them.
+    std::string documentWith (const std::array<std::string, 7>& values, const std::string& root = "PARAMETERS")
+    {
+        const int savedOrder[] { 3, 5, 4, 0, 2, 1, 6 };
+        std::string text = declaration + "<" + root + ">";
+        for (auto i : savedOrder)
+            text += std::string (R"(<PARAM id=")") + ids[(size_t) i] + R"(" value=")" + values[(size_t) i] + R"("/>)";
+        return text + "</" + root + ">";
+    }
+
+    void appendLittleEndian (juce::MemoryBlock& block, juce::uint32 value)
+    {
+        const juce::uint8 bytes[] { (juce::uint8) value, (juce::uint8) (value >> 8), (juce::uint8) (value >> 16), (juce::uint8) (value >> 24) };
+        block.append (bytes, sizeof (bytes));
+    }
+
+    // The envelope around a text: magic, length field (the text's length unless given), text, zero.
+    juce::MemoryBlock envelope (const std::string& text, juce::int64 lengthField = -1, juce::uint32 magic = 0x21324356)
+    {
+        juce::MemoryBlock block;
+        appendLittleEndian (block, magic);
+        appendLittleEndian (block, (juce::uint32) (lengthField < 0 ? (juce::int64) text.size() : lengthField));
+        block.append (text.data(), text.size());
+        const char zero = 0;
+        block.append (&zero, 1);
+        return block;
+    }
+
+    juce::MemoryBlock save (KorvaneAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    void restore (KorvaneAudioProcessor& processor, const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    // The XML text of a saved state (checking the envelope on the way).
+    std::string savedDocument (KorvaneAudioProcessor& processor)
+    {
+        const auto block = save (processor);
+        if (block.getSize() < 9)
+            return "<no state>";
+        const auto* bytes = static_cast<const char*> (block.getData());
+        juce::uint32 length = 0;
+        std::memcpy (&length, bytes + 4, 4);
+        EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+        EXPECT_EQ ((size_t) length, block.getSize() - 9);
+        EXPECT_EQ (bytes[block.getSize() - 1], 0);
+        return std::string (bytes + 8, block.getSize() - 9);
+    }
+
+    float value (KorvaneAudioProcessor& processor, const char* id)
+    {
+        return processor.apvts.getRawParameterValue (id)->load();
+    }
+
+    std::array<float, 7> values (KorvaneAudioProcessor& processor)
+    {
+        std::array<float, 7> result {};
+        for (size_t i = 0; i < ids.size(); ++i)
+            result[i] = value (processor, ids[i]);
+        return result;
+    }
+
+    void set (KorvaneAudioProcessor& processor, const char* id, float v)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (v));
+    }
+
+    void setAll (KorvaneAudioProcessor& processor, const std::array<float, 7>& v)
+    {
+        for (size_t i = 0; i < ids.size(); ++i)
+            set (processor, ids[i], v[i]);
+    }
+
+    // Counts what the host would hear about: every parameter set through the framework notifies it.
+    struct HostNotifications final : juce::AudioProcessorListener
+    {
+        explicit HostNotifications (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~HostNotifications() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::AudioProcessor& processor;
+        int count = 0;
+    };
+
+    // A value inside each range that no case below expects.
+    float midValue (const std::string& id)
+    {
+        if (id == "beautyType" || id == "beastType") return 1.0f;
+        if (id == "beautyFilter" || id == "beastFilter") return 5000.0f;
+        if (id == "output") return -20.0f;
+        return 33.0f;
+    }
+
+    bool contains (const std::string& text, const std::string& part) { return text.find (part) != std::string::npos; }
+}
+
+TEST (StateSave, freshInstanceSavesTheDocumentedBytes)
+{
+    KorvaneAudioProcessor processor;
+    const auto block = save (processor);
+
+    ASSERT_EQ (block.getSize(), 321u);
+    const juce::uint8 header[] { 0x56, 0x43, 0x32, 0x21, 0x38, 0x01, 0x00, 0x00 };
+    EXPECT_EQ (std::memcmp (block.getData(), header, sizeof (header)), 0);
+    EXPECT_EQ (std::string (static_cast<const char*> (block.getData()) + 8, 312), freshDocument);
+    EXPECT_EQ (static_cast<const char*> (block.getData())[320], 0);
+}
+
+TEST (StateSave, writesOverWhateverTheDestinationHeld)
+{
+    KorvaneAudioProcessor processor;
+    juce::MemoryBlock block (5000, true);
+    processor.getStateInformation (block);
+    EXPECT_EQ (block, save (processor));
+}
+
+TEST (StateSave, numbersAreWrittenAsTheFrameworkFormatsDoubles)
+{
+    struct Case { const char* id; float value; const char* text; };
+    const Case cases[] {
+        { "beauty", 0.5f, "0.5" },
+        { "beauty", 37.5f, "37.5" },
+        { "beauty", 0.01f, "0.009999999776482582" },
+        { "beauty", 12.34f, "12.34000015258789" },
+        { "beautyType", 4.0f, "4.0" },
+        { "beastFilter", 1000.0f, "1000.0" },
+        { "output", -36.0f, "-36.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        KorvaneAudioProcessor processor;
+        set (processor, c.id, c.value);
+        const auto expected = std::string (R"(<PARAM id=")") + c.id + R"(" value=")" + c.text + R"("/>)";
+        EXPECT_TRUE (contains (savedDocument (processor), expected)) << c.id << " = " << c.value << ": " << savedDocument (processor);
+    }
+}
+
+TEST (StateRoundTrip, saveRestoreSaveGivesTheSameBytesAndSetsNoParameter)
+{
+    for (const bool modified : { false, true })
+    {
+        KorvaneAudioProcessor processor;
+        if (modified)
+            setAll (processor, busy);
+
+        const auto first = save (processor);
+        HostNotifications notifications (processor);
+        restore (processor, first);
+
+        EXPECT_EQ (notifications.count, 0) << "modified: " << modified;
+        EXPECT_EQ (save (processor), first) << "modified: " << modified;
+        EXPECT_EQ (values (processor), modified ? busy : defaults);
+    }
+}
+
+TEST (StateRoundTrip, anotherInstanceTakesAllValues)
+{
+    KorvaneAudioProcessor source;
+    setAll (source, busy);
+    const auto saved = save (source);
+
+    KorvaneAudioProcessor target;
+    restore (target, saved);
+    EXPECT_EQ (values (target), busy);
+    EXPECT_EQ (save (target), saved);
+}
+
+TEST (StateRestore, numberTextsThatReadAsTheValueAreKept)
+{
+    for (const std::string text : { "8000", "8000.00", "8000.0", " 8000" })
+    {
+        KorvaneAudioProcessor processor;
+        set (processor, "beastFilter", 1000.0f);
+        restore (processor, envelope (documentWith ({ "0.0", "0.0", "10000.0", "0.0", "0.0", text, "0.0" })));
+
+        EXPECT_EQ (value (processor, "beastFilter"), 8000.0f) << text;
+        EXPECT_TRUE (contains (savedDocument (processor), R"(<PARAM id="beastFilter" value=")" + text + R"("/>)")) << text;
+    }
+}
+
+TEST (StateRestore, rootTagInAnotherLetterCaseIsAcceptedAndKept)
+{
+    KorvaneAudioProcessor processor;
+    restore (processor, envelope (documentWith ({ "40.0", "1.0", "10000.0", "0.0", "0.0", "8000.0", "0.0" }, "parameters")));
+
+    EXPECT_EQ (value (processor, "beauty"), 40.0f);
+    const auto document = savedDocument (processor);
+    EXPECT_EQ (document.rfind (declaration + "<parameters>", 0), 0u) << document;
+    EXPECT_TRUE (contains (document, "</parameters>")) << document;
+
+    // Later restores still compare without letter case, against the tag now in use.
+    restore (processor, envelope (documentWith ({ "60.0", "1.0", "10000.0", "0.0", "0.0", "8000.0", "0.0" }, "Parameters")));
+    EXPECT_EQ (value (processor, "beauty"), 60.0f);
+    EXPECT_TRUE (contains (savedDocument (processor), "<Parameters>"));
+}
+
+TEST (StateRestore, dataThatIsNotAcceptedChangesNothing)
+{
+    const auto goodText = documentWith ({ "40.0", "1.0", "900.0", "30.0", "2.0", "700.0", "-6.0" });
+    auto withFirstBytes = [] (const juce::MemoryBlock& block, size_t count) { return juce::MemoryBlock (block.getData(), count); };
+
+    struct Case { const char* what; juce::MemoryBlock data; };
+    const Case cases[] {
+        { "root PARAM", envelope (declaration + R"(<PARAM id="beauty" value="40.0"/>)") },
+        { "root JUCEPrivateData", envelope (documentWith ({ "40.0", "1.0", "900.0", "30.0", "2.0", "700.0", "-6.0" }, "JUCEPrivateData")) },
+        { "root of another name", envelope (documentWith ({ "40.0", "1.0", "900.0", "30.0", "2.0", "700.0", "-6.0" }, "PARAMETERS2")) },
+        { "empty text", envelope ("", 0) },
+        { "empty text with a length", envelope ("", 1) },
+        { "text that is not XML", envelope ("beauty=40") },
+        { "document cut short", envelope (goodText.substr (0, goodText.size() / 2)) },
+        { "eight bytes", withFirstBytes (envelope (goodText), 8) },
+        { "no bytes", {} },
+        { "another magic", envelope (goodText, -1, 0x21324357) },
+        { "magic in the other byte order", envelope (goodText, -1, 0x56433221) },
+        { "length field 0", envelope (goodText, 0) },
+        { "length field with its top bit set", envelope (goodText, 0x80000000 | (juce::uint32) goodText.size()) },
+        { "length field -1", envelope (goodText, 0xffffffff) },
+        { "length field ending before the end tag", envelope (goodText, (juce::int64) goodText.size() - 13) },
+    };
+
+    for (const auto& c : cases)
+    {
+        KorvaneAudioProcessor processor;
+        setAll (processor, busy);
+        const auto before = save (processor);
+        HostNotifications notifications (processor);
+
+        processor.setStateInformation (c.data.getSize() > 0 ? c.data.getData() : nullptr, (int) c.data.getSize());
+
+        EXPECT_EQ (values (processor), busy) << c.what;
+        EXPECT_EQ (notifications.count, 0) << c.what;
+        EXPECT_EQ (save (processor), before) << c.what;
+    }
+}
+
+TEST (StateRestore, lengthFieldDecidesHowMuchTextIsRead)
+{
+    const auto text = documentWith ({ "40.0", "1.0", "900.0", "30.0", "2.0", "700.0", "-6.0" });
+    const auto size = (juce::int64) text.size();
+
+    struct Case { const char* what; juce::MemoryBlock data; };
+    Case cases[] {
+        { "length larger than the data", envelope (text, size + 100) },
+        { "largest positive length", envelope (text, 0x7fffffff) },
+        { "length ending at the end tag, more text behind it", envelope (text + "<PARAM id=\"beauty\"", size) },
+        { "no zero byte after the text", {} },
+        // The framework's parser closes a root whose end tag is cut short.
+        { "length ending inside the end tag", envelope (text, size - 5) },
+    };
+    cases[3].data = envelope (text, size + 10);
+    cases[3].data.setSize (cases[3].data.getSize() - 1);
+
+    for (const auto& c : cases)
+    {
+        KorvaneAudioProcessor processor;
+        restore (processor, c.data);
+        EXPECT_EQ (values (processor), (std::array<float, 7> { 40.0f, 1.0f, 900.0f, 30.0f, 2.0f, 700.0f, -6.0f })) << c.what;
+    }
+}
+
+TEST (StateRestore, missingParameterTakesItsDefaultAndIsAppended)
+{
+    const std::string withoutOutput = declaration
+        + R"(<PARAMETERS><PARAM id="beast" value="10.0"/><PARAM id="beastFilter" value="8000.0"/>)"
+          R"(<PARAM id="beastType" value="0.0"/><PARAM id="beauty" value="20.0"/>)"
+          R"(<PARAM id="beautyFilter" value="10000.0"/><PARAM id="beautyType" value="0.0"/></PARAMETERS>)";
+
+    // The appended element gets a value only once the framework writes one: when the restore
+    // changed the parameter, or when it changes later.
+    struct Case { float outputBefore; const char* appended; };
+    const Case cases[] { { -12.0f, R"(<PARAM id="output" value="0.0"/>)" }, { 0.0f, R"(<PARAM id="output"/>)" } };
+
+    for (const auto& c : cases)
+    {
+        KorvaneAudioProcessor processor;
+        set (processor, "output", c.outputBefore);
+        save (processor); // brings the tree up to date, as the framework's timer does soon after any change
+        restore (processor, envelope (withoutOutput));
+
+        EXPECT_EQ (value (processor, "output"), 0.0f);
+        EXPECT_EQ (value (processor, "beauty"), 20.0f);
+        const auto document = savedDocument (processor);
+        EXPECT_TRUE (contains (document, std::string (R"(<PARAM id="beautyType" value="0.0"/>)") + c.appended + "</PARAMETERS>")) << document;
+
+        set (processor, "output", -3.0f);
+        EXPECT_TRUE (contains (savedDocument (processor), R"(<PARAM id="output" value="-3.0"/></PARAMETERS>)"));
+    }
+}
+
+TEST (StateRestore, elementOrderDoesNotMatterAndIsKept)
+{
+    const std::string reversed = declaration
+        + R"(<PARAMETERS><PARAM id="output" value="-6.0"/><PARAM id="beautyType" value="1.0"/>)"
+          R"(<PARAM id="beautyFilter" value="900.0"/><PARAM id="beauty" value="40.0"/>)"
+          R"(<PARAM id="beastType" value="2.0"/><PARAM id="beastFilter" value="700.0"/>)"
+          R"(<PARAM id="beast" value="30.0"/></PARAMETERS>)";
+
+    KorvaneAudioProcessor processor;
+    restore (processor, envelope (reversed));
+    EXPECT_EQ (values (processor), (std::array<float, 7> { 40.0f, 1.0f, 900.0f, 30.0f, 2.0f, 700.0f, -6.0f }));
+    EXPECT_EQ (savedDocument (processor), reversed);
+
+    set (processor, "beauty", 45.0f);
+    auto expected = reversed;
+    expected.replace (expected.find (R"(value="40.0")"), 12, R"(value="45.0")");
+    EXPECT_EQ (savedDocument (processor), expected);
+}
+
+TEST (StateRestore, elementsAreMatchedByIdAndOthersAreCarriedAlong)
+{
+    const std::string document = declaration
+        + R"(<PARAMETERS><KNOB id="beauty" value="40.0"/><PARAM id="mystery" value="3" colour="red"/>)"
+          R"(<NOTE text="kept"/><PARAM id="beast" value="20.0" extra="yes"/><PARAM id="BEAST" value="90.0"/></PARAMETERS>)";
+
+    KorvaneAudioProcessor processor;
+    restore (processor, envelope (document));
+
+    EXPECT_EQ (value (processor, "beauty"), 40.0f);
+    EXPECT_EQ (value (processor, "beast"), 20.0f); // ids compare with letter case
+    const auto saved = savedDocument (processor);
+    for (const auto* part : { R"(<KNOB id="beauty" value="40.0"/>)", R"(<PARAM id="mystery" value="3" colour="red"/>)",
+                              R"(<NOTE text="kept"/>)", R"(<PARAM id="beast" value="20.0" extra="yes"/>)",
+                              R"(<PARAM id="BEAST" value="90.0"/>)" })
+        EXPECT_TRUE (contains (saved, part)) << part << " in " << saved;
+}
+
+TEST (StateRestore, laterElementWithTheSameIdWins)
+{
+    const std::string document = declaration
+        + R"(<PARAMETERS><PARAM id="beauty" value="40.0"/><PARAM id="beauty" value="70.0"/></PARAMETERS>)";
+
+    KorvaneAudioProcessor processor;
+    restore (processor, envelope (document));
+    EXPECT_EQ (value (processor, "beauty"), 70.0f);
+}
+
+TEST (StateRestore, valuesAreReadAsNumbersThenSnappedAndClamped)
+{
+    struct Case { const char* id; const char* text; float expected; };
+    const Case cases[] {
+        { "beautyFilter", "50", 200.0f },
+        { "beautyFilter", "12000", 10000.0f },
+        { "beautyFilter", "812.5", 813.0f },
+        { "beautyType", "2.6", 3.0f },
+        { "beautyType", "2.4", 2.0f },
+        { "beautyType", "-1", 0.0f },
+        { "beauty", "150", 100.0f },
+        { "beauty", "12.5 %", 12.5f },
+        { "beauty", "  7", 7.0f },
+        { "output", "-99", -36.0f },
+        { "output", "5", 0.0f },
+        // No number at all counts as 0, then the range applies.
+        { "beauty", "abc", 0.0f },
+        { "beautyFilter", "", 200.0f },
+        { "beastFilter", "off", 500.0f },
+        { "output", "inf", 0.0f },
+        { "output", "-inf", -36.0f },
+        // The framework's number reader takes these for not-a-number: no parameter may hold one.
+        { "beauty", "nan", 0.0f },
+        { "beautyType", "NaN", 0.0f },
+        { "beautyFilter", "NAN", 200.0f },
+        { "beast", "-nan", 0.0f },
+        { "beastFilter", " nan", 500.0f },
+        { "output", "nAn", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        KorvaneAudioProcessor processor;
+        set (processor, c.id, midValue (c.id)); // so that every case moves the parameter
+        const auto document = declaration + R"(<PARAMETERS><PARAM id=")" + c.id + R"(" value=")" + c.text + R"("/></PARAMETERS>)";
+        restore (processor, envelope (document));
+
+        const auto restored = value (processor, c.id);
+        EXPECT_FALSE (std::isnan (restored)) << c.id << " = \"" << c.text << "\"";
+        EXPECT_EQ (restored, c.expected) << c.id << " = \"" << c.text << "\"";
+        const auto normalised = processor.apvts.getParameter (c.id)->getValue();
+        EXPECT_TRUE (normalised >= 0.0f && normalised <= 1.0f) << c.id << " = \"" << c.text << "\"";
+    }
+}
+
+TEST (StateRestore, parametersChangeAtOnceAndTheEngineRampsToThem)
+{
+    KorvaneAudioProcessor processor;
+    processor.setPlayConfigDetails (1, 1, 44100.0, 64);
+    processor.prepareToPlay (44100.0, 64);
+
+    juce::AudioBuffer<float> buffer (1, 64);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 20; ++i) // settle at the defaults
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    restore (processor, envelope (documentWith ({ "50.0", "0.0", "10000.0", "0.0", "0.0", "8000.0", "-6.0" })));
+    EXPECT_EQ (value (processor, "beauty"), 50.0f);
+    EXPECT_EQ (value (processor, "output"), -6.0f);
+
+    // The engine takes the new targets up at its next block and needs one ramp of 881 draws at
+    // 44100 Hz (one draw per mono sample for the amount and the output level).
+    juce::AudioBuffer<float> oneSample (1, 1);
+    oneSample.clear();
+    processor.processBlock (oneSample, midi);
+    EXPECT_EQ (processor.saturator.beautyAmount.getTargetValue(), 50.0f);
+    EXPECT_EQ (processor.saturator.outputGain.getTargetValue(), -6.0f);
+    EXPECT_TRUE (processor.saturator.beautyAmount.isSmoothing());
+    EXPECT_NEAR (processor.saturator.beautyAmount.getCurrentValue(), 50.0f / 881.0f, 1.0e-5f);
+    EXPECT_NEAR (processor.saturator.outputGain.getCurrentValue(), -6.0f / 881.0f, 1.0e-5f);
+
+    juce::AudioBuffer<float> rest (1, 879);
+    rest.clear();
+    processor.processBlock (rest, midi);
+    EXPECT_TRUE (processor.saturator.beautyAmount.isSmoothing());
+    EXPECT_LT (processor.saturator.beautyAmount.getCurrentValue(), 50.0f);
+
+    processor.processBlock (oneSample, midi);
+    EXPECT_FALSE (processor.saturator.beautyAmount.isSmoothing());
+    EXPECT_EQ (processor.saturator.beautyAmount.getCurrentValue(), 50.0f);
+    EXPECT_EQ (processor.saturator.outputGain.getCurrentValue(), -6.0f);
+}
