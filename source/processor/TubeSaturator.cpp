@@ -10,13 +10,16 @@
 
 namespace saturator_math
 {
-    const FixedGains& fixedGains() noexcept
+    namespace
     {
-        static const FixedGains gains { juce::Decibels::decibelsToGain (1.2f), juce::Decibels::decibelsToGain (3.0f),
-                                        juce::Decibels::decibelsToGain (6.0f), juce::Decibels::decibelsToGain (9.0f),
-                                        juce::Decibels::decibelsToGain (-1.2f) };
-        return gains;
+        // Evaluated when the library loads, so that the audio thread never runs a guarded
+        // first-use initialisation.
+        const FixedGains gainsAtLoad { juce::Decibels::decibelsToGain (1.2f), juce::Decibels::decibelsToGain (3.0f),
+                                       juce::Decibels::decibelsToGain (6.0f), juce::Decibels::decibelsToGain (9.0f),
+                                       juce::Decibels::decibelsToGain (-1.2f) };
     }
+
+    const FixedGains& fixedGains() noexcept    { return gainsAtLoad; }
 }
 
 namespace

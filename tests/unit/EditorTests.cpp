@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <stdexcept>
-#include <cmath>
 #include <thread>
 
 namespace juce::detail

@@ -38,18 +38,6 @@ namespace
     // Plain thread-local data in the executable: reaching it allocates nothing.
     thread_local CallCounts counts;
 
-    inline void noteAllocation() noexcept
-    {
-        if (counts.active)
-            ++counts.allocations;
-    }
-
-    inline void noteLock() noexcept
-    {
-        if (counts.active)
-            ++counts.locks;
-    }
-
     // Counts what the calling thread does while it lives.
     struct CountedSection
     {
@@ -62,6 +50,21 @@ namespace
 }
 
 #if FERROGLINT_COUNTS_CALLS
+namespace
+{
+    void noteAllocation() noexcept
+    {
+        if (counts.active)
+            ++counts.allocations;
+    }
+
+    void noteLock() noexcept
+    {
+        if (counts.active)
+            ++counts.locks;
+    }
+}
+
 extern "C"
 {
     void* __libc_malloc (size_t);

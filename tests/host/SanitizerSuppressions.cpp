@@ -1,0 +1,33 @@
+// ThreadSanitizer reports to leave out of the host-level tests, read by TSan at start-up.
+//
+// JUCE's MessageManagerLock, taken on the thread that already is the message thread, keeps its
+// internal entry mutex locked and destroys it that way (MessageManager::Lock::exit returns early
+// when the lock was not acquired through a blocking message). Both the host's JUCE and the
+// plug-in's JUCE do this on the message thread when a VST3 instance is created and when
+// parameter text is asked for; it is a mutex-misuse report inside JUCE, not a data race.
+// Each such lock also stays on TSan's list of locks the message thread holds, and after 64 of
+// them (an editor opened a few times) TSan's lock-order checker stops the process with an
+// internal CHECK failure; so that checker is off here. Data races are still reported.
+
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define FERROGLINT_TSAN 1
+ #endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+ #define FERROGLINT_TSAN 1
+#endif
+
+#if FERROGLINT_TSAN
+extern "C" const char* __tsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "mutex:juce::MessageManager::Lock::~Lock\n";
+}
+
+extern "C" const char* __tsan_default_options();
+extern "C" const char* __tsan_default_options()
+{
+    return "detect_deadlocks=0";
+}
+#endif
