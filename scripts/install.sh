@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 bash "$root/scripts/setup.sh"
 mkdir -p "$root/build"
 
-configure_and_build release -DFERROGLINT_BUILD_TESTS=OFF -- Ferroglint_VST3 ferroglint-render
+configure_and_build release -DFERROGLINT_BUILD_TESTS=ON -- Ferroglint_VST3 ferroglint-render
 
 bundle="$root/build/release/source/Ferroglint_artefacts/Release/VST3/Ferroglint.vst3"
 installed="$HOME/.vst3/Ferroglint.vst3"

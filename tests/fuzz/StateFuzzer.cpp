@@ -9,11 +9,14 @@
 // private trees with impossible counts. A fixed seed gives the same inputs on every run.
 //
 //     FerroglintStateFuzzer [--inputs N] [--seed S]
+//
+// With FERROGLINT_FUZZ_TRACE set in the environment it prints every input before trying it.
 
 #include "host/ComponentState.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -235,10 +238,21 @@ namespace
         juce::AudioPluginInstance& instance;
         juce::AudioBuffer<float> block { 2, 256 };
         int inputs = 0, failures = 0;
+        bool trace = std::getenv ("FERROGLINT_FUZZ_TRACE") != nullptr;
 
         void run (const Bytes& input)
         {
             ++inputs;
+
+            if (trace) // shows the input that a sanitizer report is about
+            {
+                std::printf ("input %d:", inputs);
+                for (auto b : input)
+                    std::printf (" %02x", b);
+                std::printf ("\n");
+                std::fflush (stdout);
+            }
+
             componentstate::set (instance, input.data(), input.size());
 
             std::string problem;

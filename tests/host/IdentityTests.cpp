@@ -257,6 +257,21 @@ TEST (ModuleIdentity, ClassRecordsAndIds)
         EXPECT_STREQ (plain.category, expected.category);
     }
 
+    // A host asking past either end of the class table is refused rather than handed stray bytes.
+    IPluginFactory3* factory3 = nullptr;
+    ASSERT_EQ (factoryUnknown->queryInterface (IPluginFactory3_iid, (void**) &factory3), kResultOk);
+    for (const int32 index : { -1, factory2->countClasses(), 1000 })
+    {
+        SCOPED_TRACE (index);
+        PClassInfo plain {};
+        PClassInfo2 info2 {};
+        PClassInfoW infoW {};
+        EXPECT_EQ (module.factory->getClassInfo (index, &plain), kInvalidArgument);
+        EXPECT_EQ (factory2->getClassInfo2 (index, &info2), kInvalidArgument);
+        EXPECT_EQ (factory3->getClassInfoUnicode (index, &infoW), kInvalidArgument);
+    }
+
+    factory3->release();
     factory2->release();
 }
 

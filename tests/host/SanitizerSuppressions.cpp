@@ -1,4 +1,8 @@
-// ThreadSanitizer reports to leave out of the host-level tests, read by TSan at start-up.
+// Sanitizer reports to leave out of the host-level tests, read by the runtimes at start-up.
+//
+// LeakSanitizer: the X11 connections of the test process (JUCE's display and the one that
+// registers the window-manager atoms a bare Xvfb lacks) live until the process ends; libX11
+// and libxcb allocate for them where LSan cannot see our callers.
 //
 // JUCE's MessageManagerLock, taken on the thread that already is the message thread, keeps its
 // internal entry mutex locked and destroys it that way (MessageManager::Lock::exit returns early
@@ -29,5 +33,22 @@ extern "C" const char* __tsan_default_options();
 extern "C" const char* __tsan_default_options()
 {
     return "detect_deadlocks=0";
+}
+#endif
+
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+  #define FERROGLINT_ASAN 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+ #define FERROGLINT_ASAN 1
+#endif
+
+#if FERROGLINT_ASAN
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libX11.so\nleak:libxcb.so\n";
 }
 #endif

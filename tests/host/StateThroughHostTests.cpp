@@ -23,15 +23,14 @@ namespace
     // size (29) and the marker.
     std::vector<juce::uint8> privateBlock (bool bypassed)
     {
-        std::vector<juce::uint8> bytes (8, 0);
-        const auto add = [&bytes] (const char* text, size_t length) { bytes.insert (bytes.end(), text, text + length); };
-        add (marker, 16);
-        bytes.insert (bytes.end(), { 1, 1 });
-        add ("Bypass", 7);
-        bytes.insert (bytes.end(), { 1, 1, (juce::uint8) (bypassed ? 2 : 3), 0 });
-        bytes.insert (bytes.end(), { 29, 0, 0, 0, 0, 0, 0, 0 });
-        add (marker, 15);
-        return bytes;
+        std::string bytes (8, '\0');
+        bytes.append (marker, 16);
+        bytes += "\x01\x01";
+        bytes.append ("Bypass", 7);
+        bytes += { '\x01', '\x01', bypassed ? '\x02' : '\x03', '\0' };
+        bytes += { '\x1d', '\0', '\0', '\0', '\0', '\0', '\0', '\0' };
+        bytes.append (marker, 15);
+        return { bytes.begin(), bytes.end() };
     }
 
     juce::MemoryBlock withSizeField (juce::MemoryBlock stream, juce::uint64 size)

@@ -126,6 +126,12 @@ namespace
         return 33.0f;
     }
 
+    std::string replaceFirst (std::string text, const std::string& from, const std::string& to)
+    {
+        text.replace (text.find (from), from.size(), to);
+        return text;
+    }
+
     bool contains (const std::string& text, const std::string& part) { return text.find (part) != std::string::npos; }
 }
 
@@ -252,6 +258,10 @@ TEST (StateRestore, dataThatIsNotAcceptedChangesNothing)
         { "length field with its top bit set", envelope (goodText, 0x80000000 | (juce::uint32) goodText.size()) },
         { "length field -1", envelope (goodText, 0xffffffff) },
         { "length field ending before the end tag", envelope (goodText, (juce::int64) goodText.size() - 13) },
+        // Damaged text: the framework's reader would step past its end.
+        { "text ending inside a multi-byte character", envelope (goodText + "\xf4") },
+        { "multi-byte character cut by a quote", envelope (replaceFirst (goodText, "value=\"40.0\"", "value=\"40.0\xe2\x82\"")) },
+        { "stray continuation byte", envelope (replaceFirst (goodText, "40.0", "40\x80")) },
     };
 
     for (const auto& c : cases)
@@ -360,6 +370,17 @@ TEST (StateRestore, elementsAreMatchedByIdAndOthersAreCarriedAlong)
         EXPECT_TRUE (contains (saved, part)) << part << " in " << saved;
 }
 
+TEST (StateRestore, wellFormedUtf8IsReadAndWrittenBackAsReferences)
+{
+    const std::string document = declaration
+        + "<PARAMETERS><PARAM id=\"beauty\" value=\"40.0\" note=\"gr\xc3\xbcn \xe2\x82\xac \xf0\x9f\x8e\xb8\"/></PARAMETERS>";
+
+    KorvaneAudioProcessor processor;
+    restore (processor, envelope (document));
+    EXPECT_EQ (value (processor, "beauty"), 40.0f);
+    EXPECT_TRUE (contains (savedDocument (processor), R"(note="gr&#252;n &#8364; &#127928;")")) << savedDocument (processor);
+}
+
 TEST (StateRestore, laterElementWithTheSameIdWins)
 {
     const std::string document = declaration
@@ -391,6 +412,9 @@ TEST (StateRestore, valuesAreReadAsNumbersThenSnappedAndClamped)
         { "beastFilter", "off", 500.0f },
         { "output", "inf", 0.0f },
         { "output", "-inf", -36.0f },
+        // Exponents too long for any integer: infinity or zero, never an overflow.
+        { "beautyFilter", "1e99999999999999999999", 10000.0f },
+        { "beast", "5e-99999999999999999999", 0.0f },
         // The framework's number reader takes these for not-a-number: no parameter may hold one.
         { "beauty", "nan", 0.0f },
         { "beautyType", "NaN", 0.0f },
