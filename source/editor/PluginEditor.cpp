@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "../processor/ParameterTextConversions.h"
 #include "../processor/ParameterIds.h"
 
 #include <BinaryData.h>
@@ -9,7 +10,7 @@ namespace
     juce::String outputLevelText (juce::AudioProcessorValueTreeState& state)
     {
         const auto level = state.getRawParameterValue (OUTPUT_ID)->load();
-        return juce::String (static_cast<double> (level), 2) + " dB";
+        return formatNumber (static_cast<double> (level), 2) + " dB";
     }
 }
 

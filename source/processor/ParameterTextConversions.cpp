@@ -4,26 +4,26 @@
 #include <locale>
 #include <sstream>
 
-namespace
+// The same stream formatting as juce::String (double, int, bool) without scientific notation:
+// fixed with the given decimals, or the stream's default (six significant digits) for 0. The
+// framework's stream takes the global C++ locale; this one is always classic.
+juce::String formatNumber (double number, int decimalPlaces)
 {
-    // The same stream formatting as juce::String (double, int, bool) without scientific notation:
-    // fixed with the given decimals, or the stream's default (six significant digits) for 0. The
-    // framework's stream takes the global C++ locale; this one is always classic.
-    juce::String formatNumber (double number, int decimalPlaces)
+    std::ostringstream stream;
+    stream.imbue (std::locale::classic());
+
+    if (decimalPlaces > 0)
     {
-        std::ostringstream stream;
-        stream.imbue (std::locale::classic());
-
-        if (decimalPlaces > 0)
-        {
-            stream.setf (std::ios_base::fixed);
-            stream.precision (decimalPlaces);
-        }
-
-        stream << number;
-        return juce::String (stream.str());
+        stream.setf (std::ios_base::fixed);
+        stream.precision (decimalPlaces);
     }
 
+    stream << number;
+    return juce::String (stream.str());
+}
+
+namespace
+{
     // The framework's number reader, except that its "nan" counts as no number.
     float readNumber (const juce::String& text)
     {

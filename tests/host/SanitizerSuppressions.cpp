@@ -13,16 +13,7 @@
 // them (an editor opened a few times) TSan's lock-order checker stops the process with an
 // internal CHECK failure; so that checker is off here. Data races are still reported.
 
-#if defined(__has_feature)
- #if __has_feature(thread_sanitizer)
-  #define FERROGLINT_TSAN 1
- #endif
-#endif
-#if defined(__SANITIZE_THREAD__)
- #define FERROGLINT_TSAN 1
-#endif
-
-#if FERROGLINT_TSAN
+#if FERROGLINT_TSAN_BUILD
 extern "C" const char* __tsan_default_suppressions();
 extern "C" const char* __tsan_default_suppressions()
 {
@@ -36,16 +27,7 @@ extern "C" const char* __tsan_default_options()
 }
 #endif
 
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer)
-  #define FERROGLINT_ASAN 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
- #define FERROGLINT_ASAN 1
-#endif
-
-#if FERROGLINT_ASAN
+#if FERROGLINT_ASAN_BUILD
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions()
 {

@@ -2,6 +2,7 @@
 // look-and-feel colours and the cached skin. Runs on the message thread under a display (xvfb).
 
 #include "processor/PluginProcessor.h"
+#include "CommaLocale.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -385,6 +386,17 @@ TEST_F (EditorTest, HostAutomationFromAnotherThreadMovesKnobsAndTheirText)
 TEST_F (EditorTest, OutputFieldShowsTheLevelWithTwoDecimalsWhenOpened)
 {
     EXPECT_EQ (outputField().getText(), "0.00 dB");
+
+    setFromHost ("output", -12.5f);
+    reopenEditor();
+    EXPECT_EQ (outputField().getText(), "-12.50 dB");
+}
+
+TEST_F (EditorTest, OutputFieldWritesAFullStopWhateverTheLocale)
+{
+    CommaLocale locale;
+    if (! locale.isActive())
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup.sh installs it)";
 
     setFromHost ("output", -12.5f);
     reopenEditor();

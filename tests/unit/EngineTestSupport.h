@@ -14,19 +14,10 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define FERROGLINT_ENGINE_TESTS_SANITIZED 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define FERROGLINT_ENGINE_TESTS_SANITIZED 1
-#endif
-
 namespace engine_test
 {
 
-#ifdef FERROGLINT_ENGINE_TESTS_SANITIZED
+#if FERROGLINT_ASAN_BUILD || FERROGLINT_TSAN_BUILD
 inline constexpr bool sanitized = true;
 #else
 inline constexpr bool sanitized = false;

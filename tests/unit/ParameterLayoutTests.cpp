@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "processor/ParameterIds.h"
 #include "processor/ParameterTextConversions.h"
 #include "processor/PluginProcessor.h"
@@ -284,6 +286,20 @@ TEST_F (ParameterLayout, notANumberNormalisedValueCountsAsZeroInRangeUnits)
     EXPECT_FLOAT_EQ (settle ("output", -std::numeric_limits<float>::infinity()), -36.0f);
 }
 
+// What the host hears about parameter changes: the wrapper passes these values on as they are.
+struct HostNotifications : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { values.push_back ({ index, value }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    bool allFinite() const
+    {
+        return std::all_of (values.begin(), values.end(), [] (auto& v) { return std::isfinite (v.second); });
+    }
+
+    std::vector<std::pair<int, float>> values;
+};
+
 TEST_F (ParameterLayout, restoredStateWithNotANumberKeepsParametersFinite)
 {
     for (const auto* nanText : { "nan", "NaN", "-nan" })
@@ -301,7 +317,12 @@ TEST_F (ParameterLayout, restoredStateWithNotANumberKeepsParametersFinite)
 
         juce::MemoryBlock bytes;
         juce::AudioProcessor::copyXmlToBinary (state, bytes);
+        HostNotifications host;
+        processor.addListener (&host);
         processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+        processor.removeListener (&host);
+        EXPECT_FALSE (host.values.empty());
+        EXPECT_TRUE (host.allFinite()) << "the host was told of a NaN value";
 
         const std::pair<const char*, float> expected[]
         {
@@ -329,7 +350,12 @@ TEST_F (ParameterLayout, valueObjectWrittenWithNotANumberKeepsParametersFinite)
         for (const auto* text : { "nan", "NaN", "-nan" })
         {
             settle (c.id, 0.5f);
+            HostNotifications host;
+            processor.addListener (&host);
             processor.apvts.getParameterAsValue (c.id) = text;
+            processor.removeListener (&host);
+            EXPECT_FALSE (host.values.empty());
+            EXPECT_TRUE (host.allFinite()) << "the host was told of a NaN value";
 
             SCOPED_TRACE (juce::String (c.id) + " written as '" + text + "'");
             ASSERT_TRUE (std::isfinite (parameter (c.id).getValue()));

@@ -14,15 +14,7 @@
 // runtimes own the allocator and the mutex functions, so there the interposition is left out and
 // the tests skip.
 
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
- #define FERROGLINT_SANITIZED 1
-#elif defined (__has_feature)
- #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
-  #define FERROGLINT_SANITIZED 1
- #endif
-#endif
-
-#ifndef FERROGLINT_SANITIZED
+#if ! (FERROGLINT_ASAN_BUILD || FERROGLINT_TSAN_BUILD)
  #define FERROGLINT_COUNTS_CALLS 1
 #endif
 
