@@ -1,5 +1,4 @@
 #include "PluginEditor.h"
-#include "../processor/ParameterTextConversions.h"
 #include "../processor/ParameterIds.h"
 
 #include <BinaryData.h>
@@ -10,7 +9,7 @@ namespace
     juce::String outputLevelText (juce::AudioProcessorValueTreeState& state)
     {
         const auto level = state.getRawParameterValue (OUTPUT_ID)->load();
-        return formatNumber (static_cast<double> (level), 2) + " dB";
+        return juce::String (static_cast<double> (level), 2) + " dB";
     }
 }
 

@@ -33,13 +33,15 @@ namespace
 
     std::unique_ptr<juce::AudioParameterFloat> makeParameter (const juce::String& id, const juce::String& name,
                                                               juce::NormalisableRange<float> range, float defaultValue,
-                                                              StringFromValue toText, ValueFromString fromText = nullptr)
+                                                              StringFromValue toText = nullptr, ValueFromString fromText = nullptr)
     {
-        const auto attributes = juce::AudioParameterFloatAttributes{}
-                                    .withLabel ({})
-                                    .withCategory (juce::AudioProcessorParameter::genericParameter)
-                                    .withStringFromValueFunction (std::move (toText))
-                                    .withValueFromStringFunction (std::move (fromText));
+        auto attributes = juce::AudioParameterFloatAttributes{}
+                              .withLabel ({})
+                              .withCategory (juce::AudioProcessorParameter::genericParameter);
+
+        if (toText != nullptr)
+            attributes = attributes.withStringFromValueFunction (std::move (toText))
+                                   .withValueFromStringFunction (std::move (fromText));
 
         return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue, attributes);
     }
@@ -49,15 +51,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout KorvaneAudioProcessor::creat
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
 
-    // The amounts read text with the framework's default reader (no function of their own).
-    parameters.push_back (makeParameter (BEAUTY_ID, BEAUTY_NAME, makeRange (0.0f, 100.0f, 0.01f, 1.0f), 0.0f,
-                                         amountStringFromValue));
+    // The amounts keep the framework's default texts.
+    parameters.push_back (makeParameter (BEAUTY_ID, BEAUTY_NAME, makeRange (0.0f, 100.0f, 0.01f, 1.0f), 0.0f));
     parameters.push_back (makeParameter (BEAUTY_TYPE_ID, BEAUTY_TYPE_NAME, makeRange (0.0f, 4.0f, 1.0f, 1.0f), 0.0f,
                                          beautyTypeStringFromValue, beautyTypeValueFromString));
     parameters.push_back (makeParameter (BEAUTY_FILTER_ID, BEAUTY_FILTER_NAME, makeRange (200.0f, 10000.0f, 1.0f, 0.5f), 10000.0f,
                                          beautyFilterStringFromValue, beautyFilterValueFromString));
-    parameters.push_back (makeParameter (BEAST_ID, BEAST_NAME, makeRange (0.0f, 100.0f, 0.01f, 1.0f), 0.0f,
-                                         amountStringFromValue));
+    parameters.push_back (makeParameter (BEAST_ID, BEAST_NAME, makeRange (0.0f, 100.0f, 0.01f, 1.0f), 0.0f));
     parameters.push_back (makeParameter (BEAST_TYPE_ID, BEAST_TYPE_NAME, makeRange (0.0f, 4.0f, 1.0f, 1.0f), 0.0f,
                                          beastTypeStringFromValue, beastTypeValueFromString));
     parameters.push_back (makeParameter (BEAST_FILTER_ID, BEAST_FILTER_NAME, makeRange (500.0f, 8000.0f, 1.0f, 0.5f), 8000.0f,

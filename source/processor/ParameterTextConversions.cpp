@@ -1,26 +1,6 @@
 #include "ParameterTextConversions.h"
 
 #include <cmath>
-#include <locale>
-#include <sstream>
-
-// The same stream formatting as juce::String (double, int, bool) without scientific notation:
-// fixed with the given decimals, or the stream's default (six significant digits) for 0. The
-// framework's stream takes the global C++ locale; this one is always classic.
-juce::String formatNumber (double number, int decimalPlaces)
-{
-    std::ostringstream stream;
-    stream.imbue (std::locale::classic());
-
-    if (decimalPlaces > 0)
-    {
-        stream.setf (std::ios_base::fixed);
-        stream.precision (decimalPlaces);
-    }
-
-    stream << number;
-    return juce::String (stream.str());
-}
 
 namespace
 {
@@ -54,7 +34,7 @@ namespace
         if (value >= offPosition && value < offPosition + 1.0f)
             return "OFF";
 
-        return formatNumber (static_cast<double> (value), 0) + " Hz";
+        return juce::String (static_cast<double> (value), 0, false) + " Hz";
     }
 
     float cutoffValue (const juce::String& text, float offPosition)
@@ -89,16 +69,10 @@ juce::String outputStringFromValue (float value, int)
     if (hundredths > -1.0f && hundredths < 1.0f)
         return "0";
 
-    return formatNumber (static_cast<double> (value), 2);
+    return juce::String (static_cast<double> (value), 2, false);
 }
 
 float outputValueFromString (const juce::String& text)
 {
     return text == "0" ? 0.0f : readNumber (text);
-}
-
-juce::String amountStringFromValue (float value, int maximumLength)
-{
-    const auto text = formatNumber (static_cast<double> (value), 2);
-    return maximumLength > 0 ? text.substring (0, maximumLength) : text;
 }

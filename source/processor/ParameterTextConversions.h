@@ -15,12 +15,3 @@ juce::String beastFilterStringFromValue (float value, int maximumLength);
 float beastFilterValueFromString (const juce::String& text);
 juce::String outputStringFromValue (float value, int maximumLength);
 float outputValueFromString (const juce::String& text);
-
-// The framework's own text for the amounts (two decimals, cut to the maximum length when that is
-// positive), except that the framework formats with the program's global C++ locale, which can turn
-// 37.50 into 37,50 and stop the text from reading back.
-juce::String amountStringFromValue (float value, int maximumLength);
-
-// A number with the given decimals and a full stop as decimal point whatever the locale, formatted
-// as juce::String (double, decimalPlaces) formats it.
-juce::String formatNumber (double number, int decimalPlaces);

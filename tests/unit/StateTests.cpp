@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "CommaLocale.h"
 
 #include <array>
 #include <cmath>
@@ -175,6 +176,22 @@ TEST (StateSave, numbersAreWrittenAsTheFrameworkFormatsDoubles)
         const auto expected = std::string (R"(<PARAM id=")") + c.id + R"(" value=")" + c.text + R"("/>)";
         EXPECT_TRUE (contains (savedDocument (processor), expected)) << c.id << " = " << c.value << ": " << savedDocument (processor);
     }
+}
+
+// A host may switch the process's global C++ locale to one with a decimal comma; the stored
+// numbers must not follow it, or "10000.0" would come back as 10.
+TEST (StateSave, numbersIgnoreTheGlobalLocale)
+{
+    KorvaneAudioProcessor processor;
+    set (processor, "output", -12.5f);
+    const auto classic = save (processor);
+
+    CommaLocale locale;
+    if (! locale.isActive())
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup.sh installs it)";
+
+    EXPECT_EQ (save (processor), classic);
+    EXPECT_TRUE (contains (savedDocument (processor), R"(<PARAM id="beautyFilter" value="10000.0"/>)"));
 }
 
 TEST (StateRoundTrip, saveRestoreSaveGivesTheSameBytesAndSetsNoParameter)
