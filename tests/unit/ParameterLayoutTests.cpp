@@ -5,6 +5,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/ParameterTextConversions.h"
 #include "processor/PluginProcessor.h"
+#include "ParameterFixture.h"
 
 #include <cmath>
 #include <limits>
@@ -33,32 +34,15 @@ namespace
 
     const char* const numericIds[] { "beauty", "beast", "beautyFilter", "beastFilter", "output" };
 
-    class ParameterLayout : public ::testing::Test
+    class ParameterLayout : public ParameterFixture
     {
     protected:
-        juce::RangedAudioParameter& parameter (const juce::String& id)
-        {
-            auto* p = processor.apvts.getParameter (id);
-            EXPECT_NE (p, nullptr) << id;
-            return *p;
-        }
-
-        float rawValue (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
         // Sets a normalised value the way a host does and returns the legal value the parameter holds.
         float settle (const juce::String& id, float normalised)
         {
             parameter (id).setValueNotifyingHost (normalised);
             return rawValue (id);
         }
-
-        float valueForText (const juce::String& id, const juce::String& text)
-        {
-            auto& p = parameter (id);
-            return p.convertFrom0to1 (p.getValueForText (text));
-        }
-
-        KorvaneAudioProcessor processor;
     };
 }
 

@@ -4,6 +4,7 @@
 #include "processor/ParameterTextConversions.h"
 #include "processor/PluginProcessor.h"
 #include "CommaLocale.h"
+#include "ParameterFixture.h"
 
 #include <algorithm>
 #include <clocale>
@@ -19,28 +20,15 @@ namespace
     const char* const allIds[] { "beauty", "beautyType", "beautyFilter", "beast", "beastType", "beastFilter", "output" };
     const char* const convertingIds[] { "beautyType", "beautyFilter", "beastType", "beastFilter", "output" };
 
-    class ParameterText : public ::testing::Test
+    class ParameterText : public ParameterFixture
     {
     protected:
-        juce::RangedAudioParameter& parameter (const juce::String& id)
-        {
-            auto* p = processor.apvts.getParameter (id);
-            EXPECT_NE (p, nullptr) << id;
-            return *p;
-        }
 
         // What a host or a knob shows for a value in range units (the framework snaps it first).
         juce::String textFor (const juce::String& id, float value, int maximumLength = 128)
         {
             auto& p = parameter (id);
             return p.getText (p.getNormalisableRange().convertTo0to1 (value), maximumLength);
-        }
-
-        // The legal value that typed text sets, in range units.
-        float valueFor (const juce::String& id, const juce::String& text)
-        {
-            auto& p = parameter (id);
-            return p.convertFrom0to1 (p.getValueForText (text));
         }
 
         // Every legal value's text reads back to that value, at the host's and the editor's lengths;
@@ -83,10 +71,7 @@ namespace
                 }
             }
         }
-
-        KorvaneAudioProcessor processor;
     };
-
 }
 
 TEST_F (ParameterText, curveTypesShowTheirLetters)
@@ -147,9 +132,9 @@ TEST_F (ParameterText, typedCurveLetterMustMatchExactly)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (valueFor (c.id, c.text), c.expected) << c.id << " '" << c.text << "'";
+        EXPECT_EQ (valueForText (c.id, c.text), c.expected) << c.id << " '" << c.text << "'";
 
-    EXPECT_EQ (textFor (BEAUTY_TYPE_ID, valueFor (BEAUTY_TYPE_ID, "c")), "A");
+    EXPECT_EQ (textFor (BEAUTY_TYPE_ID, valueForText (BEAUTY_TYPE_ID, "c")), "A");
 }
 
 TEST_F (ParameterText, cutoffShowsHertzOrOffAtTheTop)
@@ -216,10 +201,10 @@ TEST_F (ParameterText, typedCutoffReadsOffOrItsLeadingNumber)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (valueFor (c.id, c.text), c.expected) << c.id << " '" << c.text << "'";
+        EXPECT_EQ (valueForText (c.id, c.text), c.expected) << c.id << " '" << c.text << "'";
 
-    EXPECT_EQ (textFor (BEAUTY_FILTER_ID, valueFor (BEAUTY_FILTER_ID, "12000")), "OFF");
-    EXPECT_EQ (textFor (BEAST_FILTER_ID, valueFor (BEAST_FILTER_ID, "9000")), "OFF");
+    EXPECT_EQ (textFor (BEAUTY_FILTER_ID, valueForText (BEAUTY_FILTER_ID, "12000")), "OFF");
+    EXPECT_EQ (textFor (BEAST_FILTER_ID, valueForText (BEAST_FILTER_ID, "9000")), "OFF");
 }
 
 TEST_F (ParameterText, outputShowsDecibelsWithTwoDecimalsOrZero)
@@ -264,7 +249,7 @@ TEST_F (ParameterText, typedOutputReadsItsLeadingNumber)
     };
 
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (valueFor (OUTPUT_ID, c.text), c.expected) << "'" << c.text << "'";
+        EXPECT_FLOAT_EQ (valueForText (OUTPUT_ID, c.text), c.expected) << "'" << c.text << "'";
 }
 
 TEST_F (ParameterText, maximumLengthNeverChangesAConvertedText)
@@ -310,9 +295,9 @@ TEST_F (ParameterText, numbersUseAFullStopWhateverTheLocale)
         EXPECT_EQ (textFor (c.id, c.value), juce::String (c.expected)) << c.id;
 
     EXPECT_EQ (beautyFilterStringFromValue (9999.6f, 0), "9999.6 Hz");
-    EXPECT_FLOAT_EQ (valueFor (OUTPUT_ID, "-12.5"), -12.5f);
-    EXPECT_FLOAT_EQ (valueFor (OUTPUT_ID, "-6,5"), -6.0f);
-    EXPECT_FLOAT_EQ (valueFor (BEAUTY_ID, "37.5"), 37.5f);
+    EXPECT_FLOAT_EQ (valueForText (OUTPUT_ID, "-12.5"), -12.5f);
+    EXPECT_FLOAT_EQ (valueForText (OUTPUT_ID, "-6,5"), -6.0f);
+    EXPECT_FLOAT_EQ (valueForText (BEAUTY_ID, "37.5"), 37.5f);
 
     expectEveryLegalValueReadsBack();
 }
