@@ -34,6 +34,11 @@ namespace
     constexpr int beautyFilterOff = 10000;
     constexpr int beastFilterOff = 8000;
 
+    std::array<float, 7> inSmootherOrder (const TubeSaturator::Targets& t) noexcept
+    {
+        return { t.beautyAmount, t.beautyShapeType, t.beautyCutoff, t.beastAmount, t.beastShapeType, t.beastCutoff, t.outputGain };
+    }
+
     bool sameBits (float a, float b) noexcept
     {
         return std::memcmp (&a, &b, sizeof (float)) == 0;
@@ -190,20 +195,20 @@ void TubeSaturator::prepare (const juce::dsp::ProcessSpec& spec)
                               ? static_cast<int> (steps)
                               : std::numeric_limits<int>::max();
 
-    const std::pair<Smoother*, float> smoothers[] { { &beautyAmount, 0.0f }, { &beautyShapeType, 0.0f }, { &beautyCutoff, 10000.0f },
-                                                    { &beastAmount, 0.0f }, { &beastShapeType, 0.0f }, { &beastCutoff, 8000.0f },
-                                                    { &outputGain, 0.0f } };
-    for (auto& [smoother, initialValue] : smoothers)
+    // Every smoother back at its initial value, which is the parameter's default.
+    const auto initialValues = inSmootherOrder (Targets {});
+    const auto smoothers = smoothersInOrder();
+
+    for (size_t i = 0; i < smoothers.size(); ++i)
     {
-        smoother->setTargetValue (initialValue);
-        smoother->reset (rampLength);
+        smoothers[i]->setTargetValue (initialValues[i]);
+        smoothers[i]->reset (rampLength);
     }
 }
 
 void TubeSaturator::setTargets (const Targets& targets) noexcept
 {
-    const float values[] { targets.beautyAmount, targets.beautyShapeType, targets.beautyCutoff,
-                           targets.beastAmount, targets.beastShapeType, targets.beastCutoff, targets.outputGain };
+    const auto values = inSmootherOrder (targets);
     for (size_t i = 0; i < pendingTargets.size(); ++i)
         if (std::isfinite (values[i]))
             pendingTargets[i].store (values[i], std::memory_order_relaxed);
@@ -218,9 +223,14 @@ void TubeSaturator::takeUpPendingTargets() noexcept
         return;
 
     takenGeneration = generation;
-    Smoother* smoothers[] { &beautyAmount, &beautyShapeType, &beautyCutoff, &beastAmount, &beastShapeType, &beastCutoff, &outputGain };
+    const auto smoothers = smoothersInOrder();
     for (size_t i = 0; i < pendingTargets.size(); ++i)
         smoothers[i]->setTargetValue (pendingTargets[i].load (std::memory_order_relaxed));
+}
+
+std::array<TubeSaturator::Smoother*, 7> TubeSaturator::smoothersInOrder() noexcept
+{
+    return { &beautyAmount, &beautyShapeType, &beautyCutoff, &beastAmount, &beastShapeType, &beastCutoff, &outputGain };
 }
 
 bool TubeSaturator::anySmoothing() const noexcept

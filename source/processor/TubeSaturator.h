@@ -55,6 +55,7 @@ private:
         bool valid = false;
     };
 
+    std::array<Smoother*, 7> smoothersInOrder() noexcept;
     void takeUpPendingTargets() noexcept;
     bool anySmoothing() const noexcept;
 
