@@ -9,11 +9,12 @@
 // The whole signal path: input trim, the Beauty and Beast stages with their curves and optional
 // low-passes, the output level and the soft clipper, run in place channel after channel.
 //
-// The sound is defined one channel-sample at a time, with every smoother drawn from in a fixed
-// order; this class produces exactly those samples, but skips work whose result cannot change:
-// filter coefficients are recomputed only when a running filter's cutoff moved, the output gain
-// only when the level moved, and while no smoother is ramping a block runs as a vectorised
-// per-sample function (the smoothers' draws then return their targets and change nothing).
+// The output is computed one channel-sample at a time, with every smoother drawn from in a fixed
+// order. Only work whose result cannot change is skipped, so each sample is bit for bit what the
+// full computation gives: filter coefficients are recomputed only when a running filter's cutoff
+// moved, the output gain only when the level moved, and while no smoother is ramping a block runs
+// as a vectorised per-sample function (the smoothers' draws then return their targets and change
+// nothing).
 class TubeSaturator
 {
 public:

@@ -12,12 +12,13 @@ namespace reference
 
 // The saturation engine written out step by step, the slow way: every channel-sample builds four
 // fresh coefficient sets on the heap and copies them into the filters, every fixed gain is
-// recomputed per channel, every weighting is widened to double where the design says so. It is the
-// yardstick that the optimised TubeSaturator must match bit for bit, and the benchmark's baseline.
+// recomputed per channel, and every weighting is a double constant times an operand cast to double,
+// each cast written out. It is the yardstick that the optimised TubeSaturator must match bit for
+// bit, and the benchmark's baseline.
 //
 // Targets are applied at once (no hand-over between threads), so drive it from one thread only.
 // It does nothing to protect itself from hostile input (sample rates the filter design cannot
-// take, NaNs): it does exactly what the steps say.
+// take, NaNs): it runs every step unguarded.
 class LiteralSaturator
 {
 public:

@@ -1,5 +1,5 @@
-// The engine's documented figures, checked on the production engine and on the literal reference
-// alike, so that a wrong figure shows whether the reference or the engine strayed.
+// Known output values of the engine at fixed settings, checked on the production engine and on the
+// literal reference alike, so that a wrong value shows whether the reference or the engine strayed.
 
 #include "EngineTestSupport.h"
 
@@ -17,7 +17,7 @@ struct Figure
     float input, expected;
 };
 
-// The figures are given to five decimals.
+// The expected values are rounded to five decimals.
 constexpr float figureTolerance = 0.5e-5f + 1.0e-7f;
 
 static void expectFigures (const std::vector<Figure>& figures, const Audio& output)

@@ -1,7 +1,7 @@
 // Hostile conditions for the production engine: rates where the low-pass cutoffs sit above the
 // Nyquist frequency, non-finite input samples, and a preparation without a usable rate. The output
 // must stay finite and within the output trim, and one bad sample must not poison what follows.
-// (The literal reference does exactly what its steps say and is not expected to survive these.)
+// (The literal reference runs every step unguarded and is not expected to survive these.)
 
 #include "EngineTestSupport.h"
 
