@@ -2,6 +2,9 @@
 // literal reference alike, so that a wrong value shows whether the reference or the engine strayed.
 
 #include "EngineTestSupport.h"
+#include "processor/SaturatorMath.h"
+
+#include <ios>
 
 using namespace engine_test;
 
@@ -155,28 +158,31 @@ TYPED_TEST (EngineFigures, rampLengthFollowsTheSampleRate)
     }
 }
 
-struct FixedGain
+// The five constant gains are 10 to the power of level * 0.05f, the exponent rounded to single
+// precision first: for 1.2, -1.2 and 9 dB it lands one unit in the last place further from zero
+// than 0.06f and 0.45f, which is part of the sound. Each expected gain is that power correctly
+// rounded to a float.
+TEST (EngineFixedGains, areTheSinglePrecisionDecibelGains)
 {
-    float level, exponent, value;
-};
+    using saturator_math::FixedGains;
 
-// The five constant gains are powf (10, level * 0.05f); two exponents land one unit in the last place
-// above the decimal value, which is part of the sound.
-TEST (EngineFixedGains, singlePrecisionDecibelGains)
-{
-    const FixedGain gains[] { { 1.2f, std::nextafter (0.06f, 1.0f), 1.1481537f },
-                              { 3.0f, 0.15f, 1.4125376f },
-                              { 6.0f, 0.3f, 1.9952624f },
-                              { 9.0f, std::nextafter (0.45f, 1.0f), 2.8183830f },
-                              { -1.2f, -std::nextafter (0.06f, 1.0f), 0.8709636f } };
-
-    for (const auto& gain : gains)
+    struct FixedGain
     {
-        const float exponent = gain.level * 0.05f;
-        EXPECT_TRUE (sameBits (exponent, gain.exponent)) << gain.level;
-        EXPECT_NEAR (juce::Decibels::decibelsToGain (gain.level), gain.value, 2.5e-7f) << gain.level;
-        EXPECT_TRUE (sameBits (juce::Decibels::decibelsToGain (gain.level), std::pow (10.0f, exponent))) << gain.level;
-    }
+        const char* name;
+        float FixedGains::* field;
+        float gain;
+    };
 
-    EXPECT_NEAR (outputBound, 0.8709636f, 0.5e-7f);
+    const FixedGain table[] { { "input (1.2 dB)",     &FixedGains::input,     0x1.25ed66p+0f },  // 1.1481537
+                              { "beautyPre (3 dB)",   &FixedGains::beautyPre, 0x1.699c1p+0f },   // 1.4125376
+                              { "drive (6 dB)",       &FixedGains::drive,     0x1.fec984p+0f },  // 1.9952624
+                              { "beastPre (9 dB)",    &FixedGains::beastPre,  0x1.68c0c6p+1f },  // 2.8183830
+                              { "output (-1.2 dB)",   &FixedGains::output,    0x1.bdeefp-1f } }; // 0.8709636
+
+    const auto& gains = saturator_math::fixedGains();
+    for (const auto& row : table)
+        EXPECT_TRUE (sameBits (gains.*row.field, row.gain)) << row.name << ": " << std::hexfloat << gains.*row.field;
+
+    // The tests' own bound on the output is the same output trim.
+    EXPECT_TRUE (sameBits (outputBound, table[4].gain));
 }
