@@ -3,6 +3,7 @@
 #include "ProcessorTestSupport.h"
 
 #include <climits>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -522,13 +523,55 @@ TEST (ProcessorCore, constructsAndDestroysWithoutSideEffects)
     EXPECT_EQ (ramp.remaining, lastingRamp.remaining);
 }
 
+namespace
+{
+    // Records that its destructor ran, and which block of which size was freed.
+    struct TrackedProcessor : KorvaneAudioProcessor
+    {
+        ~TrackedProcessor() override { ++destroyed; }
+
+        static void* operator new (std::size_t size) { return ::operator new (size); }
+
+        static void operator delete (void* block, std::size_t size)
+        {
+            freedBlock = block;
+            freedSize = size;
+            ::operator delete (block);
+        }
+
+        static inline int destroyed = 0;
+        static inline void* freedBlock = nullptr;
+        static inline std::size_t freedSize = 0;
+    };
+}
+
+// A host deletes the processor through juce::AudioProcessor; the parameter state may hold it as a
+// listener. Deleting through either base must run the whole destructor chain and free the block
+// that was allocated, at its full size.
 TEST (ProcessorCore, destroysThroughEitherBase)
 {
-    std::unique_ptr<juce::AudioProcessor> asProcessor = std::make_unique<KorvaneAudioProcessor>();
-    asProcessor.reset();
+    const auto destroyThrough = [] (auto toBase)
+    {
+        TrackedProcessor::destroyed = 0;
+        TrackedProcessor::freedBlock = nullptr;
+        TrackedProcessor::freedSize = 0;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::Listener> asListener = std::make_unique<KorvaneAudioProcessor>();
-    asListener.reset();
+        auto* object = new TrackedProcessor();
+        const void* block = object;
+        auto* base = toBase (object);
+        const bool baseIsOffset = static_cast<const void*> (base) != block;
+        delete base;
+
+        EXPECT_EQ (TrackedProcessor::destroyed, 1);
+        EXPECT_EQ (TrackedProcessor::freedBlock, block);
+        EXPECT_EQ (TrackedProcessor::freedSize, sizeof (TrackedProcessor));
+        return baseIsOffset;
+    };
+
+    destroyThrough ([] (TrackedProcessor* p) -> juce::AudioProcessor* { return p; });
+
+    // The listener is the second base: its pointer is not the object's address.
+    EXPECT_TRUE (destroyThrough ([] (TrackedProcessor* p) -> juce::AudioProcessorValueTreeState::Listener* { return p; }));
 }
 
 struct EmptyBlockCase
