@@ -28,6 +28,8 @@ target_compile_definitions(FerroglintHosting
         JUCE_PLUGINHOST_LADSPA=0
         JUCE_PLUGINHOST_AU=0
         JUCE_PLUGINHOST_ARA=0
+        # The host tests run the message loop for set times (runDispatchLoopUntil).
+        JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         # Debian's JUCE tree carries no FLAC or Ogg code; WAV is all the host writes.

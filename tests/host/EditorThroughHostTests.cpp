@@ -9,13 +9,6 @@
 // The plug-in's window as a VST3 host opens it: its size, a picture of what it draws, and opening
 // and closing it while audio runs.
 
-namespace juce::detail
-{
-    // The framework's own single step of its message loop (the public stepping call exists only in
-    // builds with modal loops).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
     // JUCE looks up the window manager's atoms (WM_PROTOCOLS, WM_STATE, ...) without creating them
@@ -49,11 +42,7 @@ namespace
     // Runs the host's message loop, which also drives the plug-in's own events and painting.
     void pumpMessages (int milliseconds)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
     // Puts the host's editor window on screen, where the plug-in attaches its view and paints.

@@ -13,22 +13,12 @@
 #include <stdexcept>
 #include <thread>
 
-namespace juce::detail
-{
-    // The framework's own single step of its message loop (the public stepping call exists only in
-    // builds with modal loops).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
+    // Runs the message loop long enough for posted updates and the display's events to arrive.
     void dispatchPendingMessages()
     {
-        for (int round = 0; round < 3; ++round)
-        {
-            while (juce::detail::dispatchNextMessageOnSystemQueue (true)) {}
-            juce::Thread::sleep (5);
-        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (15);
     }
 
     // The editor's children in the order the editor adds them.
