@@ -1,45 +1,31 @@
 #pragma once
 
-#include <clocale>
 #include <locale>
-#include <optional>
-#include <stdexcept>
 #include <string>
 
-// Switches the C library's and the C++ global locale to one with a decimal comma and thousands
-// grouping, and restores both afterwards.
+// Makes the global C++ locale one that writes numbers with a decimal comma and a full stop between
+// groups of three digits, as a host may set it, and restores the previous one afterwards.
+//
+// The C library's locale (setlocale) is left alone because nothing under test follows it: the
+// framework writes numbers through a C++ stream, whose digits come from the C++ locale's numpunct
+// facet (the standard library formats under the "C" locale and then substitutes the facet's
+// separators), and reads them with strtod_l under a "C" locale of its own.
 class CommaLocale
 {
 public:
-    CommaLocale()
-    {
-        previousC = std::setlocale (LC_ALL, nullptr);
+    CommaLocale() : previous (std::locale::global (std::locale (std::locale::classic(), new CommaNumbers))) {}
+    ~CommaLocale() { std::locale::global (previous); }
 
-        try
-        {
-            const std::locale german ("de_DE.UTF-8");
-
-            if (std::setlocale (LC_ALL, "de_DE.UTF-8") == nullptr)
-                return;
-
-            previousGlobal = std::locale::global (german);
-            active = true;
-        }
-        catch (const std::runtime_error&) {}
-    }
-
-    ~CommaLocale()
-    {
-        if (previousGlobal)
-            std::locale::global (*previousGlobal);
-
-        std::setlocale (LC_ALL, previousC.c_str());
-    }
-
-    bool isActive() const { return active; }
+    CommaLocale (const CommaLocale&) = delete;
+    CommaLocale& operator= (const CommaLocale&) = delete;
 
 private:
-    std::string previousC;
-    std::optional<std::locale> previousGlobal;
-    bool active = false;
+    struct CommaNumbers : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+
+    std::locale previous;
 };

@@ -385,8 +385,6 @@ TEST_F (EditorTest, OutputFieldShowsTheLevelWithTwoDecimalsWhenOpened)
 TEST_F (EditorTest, OutputFieldWritesAFullStopWhateverTheLocale)
 {
     CommaLocale locale;
-    if (! locale.isActive())
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup.sh installs it)";
 
     setFromHost ("output", -12.5f);
     reopenEditor();

@@ -7,11 +7,8 @@
 #include "ParameterFixture.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <limits>
-#include <locale>
-#include <optional>
 
 namespace
 {
@@ -277,9 +274,6 @@ TEST_F (ParameterText, everyLegalValueReadsBackFromItsText)
 TEST_F (ParameterText, numbersUseAFullStopWhateverTheLocale)
 {
     CommaLocale locale;
-
-    if (! locale.isActive())
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup.sh installs it)";
 
     struct Case { const char* id; float value; const char* expected; };
     const Case cases[]

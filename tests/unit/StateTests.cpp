@@ -187,8 +187,6 @@ TEST (StateSave, numbersIgnoreTheGlobalLocale)
     const auto classic = save (processor);
 
     CommaLocale locale;
-    if (! locale.isActive())
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup.sh installs it)";
 
     EXPECT_EQ (save (processor), classic);
     EXPECT_TRUE (contains (savedDocument (processor), R"(<PARAM id="beautyFilter" value="10000.0"/>)"));
