@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -559,30 +561,70 @@ TEST_F (EditorTest, AttachmentsLetGoBeforeTheirKnobsAreDestroyed)
     EXPECT_EQ (listener.knobsDestroyed, 6);
 }
 
-TEST (EditorTeardown, ParameterChangesWhileEditorsOpenAndCloseAreSafe)
+// A host thread automates every parameter while editors open and close on the message thread and
+// one editor stays open throughout. No editor writes a parameter when it opens or closes, and the
+// one that stayed open ends up showing the host's last values.
+TEST (EditorTeardown, EditorsComingAndGoingUnderAutomationKeepTheHostsValues)
 {
     KorvaneAudioProcessor processor;
-    std::atomic<bool> running { true };
+    std::vector<juce::RangedAudioParameter*> automated;
+    for (auto* id : knobParameterIds)
+        automated.push_back (processor.apvts.getParameter (id));
+    automated.push_back (processor.apvts.getParameter ("output"));
 
-    // A host thread keeps automating the knobs' parameters while editors come and go.
+    std::unique_ptr<juce::AudioProcessorEditor> steady (processor.createEditor());
+    std::atomic<bool> running { true };
+    std::vector<float> lastSent (automated.size()); // read only after the host thread has ended
+
     std::thread host ([&]
     {
         juce::Random random (7);
         while (running)
-            for (auto* id : knobParameterIds)
-                processor.apvts.getParameter (id)->setValueNotifyingHost (random.nextFloat());
+        {
+            for (size_t i = 0; i < automated.size(); ++i)
+            {
+                lastSent[i] = random.nextFloat();
+                automated[i]->setValueNotifyingHost (lastSent[i]);
+            }
+        }
     });
 
-    for (int round = 0; round < 20; ++round)
+    const auto openAndClose = [] (KorvaneAudioProcessor& p)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
         dispatchPendingMessages();
-
         editor.reset();
         dispatchPendingMessages();
-    }
+    };
+
+    for (int round = 0; round < 20; ++round)
+        openAndClose (processor);
 
     running = false;
     host.join();
+
+    // Once more with the host silent, so that nothing overwrites what an editor might write.
+    openAndClose (processor);
+
+    for (size_t i = 0; i < automated.size(); ++i)
+    {
+        auto& p = *automated[i];
+        SCOPED_TRACE (p.getParameterID().toStdString());
+        const auto expected = p.convertFrom0to1 (lastSent[i]);
+        EXPECT_EQ (processor.apvts.getRawParameterValue (p.getParameterID())->load(), expected);
+
+        if (i < std::size (knobParameterIds))
+        {
+            auto& knob = *dynamic_cast<juce::Slider*> (steady->getChildComponent ((int) i));
+            EXPECT_EQ (knob.getValue(), (double) expected);
+            EXPECT_EQ (textBoxOf (knob).getText(), p.getCurrentValueAsText() + knob.getTextValueSuffix());
+        }
+    }
+
+    // With every editor gone, a change on the message thread reaches no attachment (a leftover one
+    // would update its destroyed knob at once, which the sanitizer builds report).
+    steady.reset();
+    for (auto* p : automated)
+        p->setValueNotifyingHost (0.5f);
     dispatchPendingMessages();
 }
