@@ -1,16 +1,17 @@
 #include "ParameterIds.h"
+#include "ParameterFacts.h"
 
-const juce::String BEAUTY_ID         { "beauty" };
-const juce::String BEAUTY_NAME       { "Beauty" };
-const juce::String BEAUTY_TYPE_ID    { "beautyType" };
-const juce::String BEAUTY_TYPE_NAME  { "Beauty Type" };
-const juce::String BEAUTY_FILTER_ID  { "beautyFilter" };
-const juce::String BEAUTY_FILTER_NAME{ "Beauty Filter" };
-const juce::String BEAST_ID          { "beast" };
-const juce::String BEAST_NAME        { "Beast" };
-const juce::String BEAST_TYPE_ID     { "beastType" };
-const juce::String BEAST_TYPE_NAME   { "Beast Type" };
-const juce::String BEAST_FILTER_ID   { "beastFilter" };
-const juce::String BEAST_FILTER_NAME { "Beast Filter" };
-const juce::String OUTPUT_ID         { "output" };
-const juce::String OUTPUT_NAME       { "Output" };
+const juce::String BEAUTY_ID         { parameter_facts::beauty.id };
+const juce::String BEAUTY_NAME       { parameter_facts::beauty.name };
+const juce::String BEAUTY_TYPE_ID    { parameter_facts::beautyType.id };
+const juce::String BEAUTY_TYPE_NAME  { parameter_facts::beautyType.name };
+const juce::String BEAUTY_FILTER_ID  { parameter_facts::beautyFilter.id };
+const juce::String BEAUTY_FILTER_NAME{ parameter_facts::beautyFilter.name };
+const juce::String BEAST_ID          { parameter_facts::beast.id };
+const juce::String BEAST_NAME        { parameter_facts::beast.name };
+const juce::String BEAST_TYPE_ID     { parameter_facts::beastType.id };
+const juce::String BEAST_TYPE_NAME   { parameter_facts::beastType.name };
+const juce::String BEAST_FILTER_ID   { parameter_facts::beastFilter.id };
+const juce::String BEAST_FILTER_NAME { parameter_facts::beastFilter.name };
+const juce::String OUTPUT_ID         { parameter_facts::output.id };
+const juce::String OUTPUT_NAME       { parameter_facts::output.name };

@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// Identifiers are the keys hosts and stored projects know the parameters by; never change them.
-// Display names are what hosts show.
+// The identifiers and display names of ParameterFacts.h as strings, built once when the module
+// loads: the parameter state, the processor and the editor look parameters up by these.
 extern const juce::String BEAUTY_ID;
 extern const juce::String BEAUTY_NAME;
 extern const juce::String BEAUTY_TYPE_ID;

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "ParameterFacts.h"
 #include "ParameterIds.h"
 #include "ParameterTextConversions.h"
 
@@ -14,9 +15,10 @@ namespace
     // parameters from hosts, the editor and stored states; every one of those paths (setValue,
     // getValueForText, getText) snaps through here, so no parameter ever holds NaN. The framework's
     // AudioParameterFloat keeps setValue private, which leaves the range as the one common point.
-    juce::NormalisableRange<float> makeRange (float start, float end, float interval, float skew)
+    juce::NormalisableRange<float> makeRange (const parameter_facts::Range& facts)
     {
-        juce::NormalisableRange<float> range (start, end, {}, {}, [interval] (float rangeStart, float rangeEnd, float v)
+        const auto interval = facts.interval;
+        juce::NormalisableRange<float> range (facts.start, facts.end, {}, {}, [interval] (float rangeStart, float rangeEnd, float v)
         {
             if (std::isnan (v))
                 v = 0.0f;
@@ -26,13 +28,13 @@ namespace
         });
 
         range.interval = interval;
-        range.skew = skew;
+        range.skew = facts.skew;
         range.symmetricSkew = false;
         return range;
     }
 
     std::unique_ptr<juce::AudioParameterFloat> makeParameter (const juce::String& id, const juce::String& name,
-                                                              juce::NormalisableRange<float> range, float defaultValue,
+                                                              const parameter_facts::Parameter& facts,
                                                               StringFromValue toText = nullptr, ValueFromString fromText = nullptr)
     {
         auto attributes = juce::AudioParameterFloatAttributes{}
@@ -43,26 +45,28 @@ namespace
             attributes = attributes.withStringFromValueFunction (std::move (toText))
                                    .withValueFromStringFunction (std::move (fromText));
 
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue, attributes);
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, makeRange (facts.range),
+                                                            facts.defaultValue, attributes);
     }
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout KorvaneAudioProcessor::createParameterLayout()
 {
+    namespace facts = parameter_facts;
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
 
     // The amounts keep the framework's default texts.
-    parameters.push_back (makeParameter (BEAUTY_ID, BEAUTY_NAME, makeRange (0.0f, 100.0f, 0.01f, 1.0f), 0.0f));
-    parameters.push_back (makeParameter (BEAUTY_TYPE_ID, BEAUTY_TYPE_NAME, makeRange (0.0f, 4.0f, 1.0f, 1.0f), 0.0f,
+    parameters.push_back (makeParameter (BEAUTY_ID, BEAUTY_NAME, facts::beauty));
+    parameters.push_back (makeParameter (BEAUTY_TYPE_ID, BEAUTY_TYPE_NAME, facts::beautyType,
                                          beautyTypeStringFromValue, beautyTypeValueFromString));
-    parameters.push_back (makeParameter (BEAUTY_FILTER_ID, BEAUTY_FILTER_NAME, makeRange (200.0f, 10000.0f, 1.0f, 0.5f), 10000.0f,
+    parameters.push_back (makeParameter (BEAUTY_FILTER_ID, BEAUTY_FILTER_NAME, facts::beautyFilter,
                                          beautyFilterStringFromValue, beautyFilterValueFromString));
-    parameters.push_back (makeParameter (BEAST_ID, BEAST_NAME, makeRange (0.0f, 100.0f, 0.01f, 1.0f), 0.0f));
-    parameters.push_back (makeParameter (BEAST_TYPE_ID, BEAST_TYPE_NAME, makeRange (0.0f, 4.0f, 1.0f, 1.0f), 0.0f,
+    parameters.push_back (makeParameter (BEAST_ID, BEAST_NAME, facts::beast));
+    parameters.push_back (makeParameter (BEAST_TYPE_ID, BEAST_TYPE_NAME, facts::beastType,
                                          beastTypeStringFromValue, beastTypeValueFromString));
-    parameters.push_back (makeParameter (BEAST_FILTER_ID, BEAST_FILTER_NAME, makeRange (500.0f, 8000.0f, 1.0f, 0.5f), 8000.0f,
+    parameters.push_back (makeParameter (BEAST_FILTER_ID, BEAST_FILTER_NAME, facts::beastFilter,
                                          beastFilterStringFromValue, beastFilterValueFromString));
-    parameters.push_back (makeParameter (OUTPUT_ID, OUTPUT_NAME, makeRange (-36.0f, 0.0f, 0.01f, 1.0f), 0.0f,
+    parameters.push_back (makeParameter (OUTPUT_ID, OUTPUT_NAME, facts::output,
                                          outputStringFromValue, outputValueFromString));
 
     return { parameters.begin(), parameters.end() };

@@ -1,15 +1,9 @@
 #include "PluginProcessor.h"
+#include "ParameterFacts.h"
 #include "ParameterIds.h"
 #include "../editor/PluginEditor.h"
 
 #include <cstring>
-
-namespace
-{
-    // The order of listener registration, removal and reading; also the engine's smoother order.
-    const juce::String* const parameterOrder[] { &BEAUTY_ID, &BEAUTY_TYPE_ID, &BEAUTY_FILTER_ID,
-                                                 &BEAST_ID, &BEAST_TYPE_ID, &BEAST_FILTER_ID, &OUTPUT_ID };
-}
 
 KorvaneAudioProcessor::KorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -17,14 +11,14 @@ KorvaneAudioProcessor::KorvaneAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
 {
-    for (auto* id : parameterOrder)
-        apvts.addParameterListener (*id, this);
+    for (const auto& parameter : parameter_facts::inLayoutOrder)
+        apvts.addParameterListener (parameter.id, this);
 }
 
 KorvaneAudioProcessor::~KorvaneAudioProcessor()
 {
-    for (auto* id : parameterOrder)
-        apvts.removeParameterListener (*id, this);
+    for (const auto& parameter : parameter_facts::inLayoutOrder)
+        apvts.removeParameterListener (parameter.id, this);
 }
 
 const juce::String KorvaneAudioProcessor::getName() const { return JucePlugin_Name; }

@@ -31,8 +31,8 @@ namespace
     constexpr std::array<float, 4> frequencyFactors { 1.0065f, 0.9955f, 0.9948f, 1.0043f };
     constexpr std::array<float, 4> qualityFactors { 0.91f, 0.93f, 1.26f, 1.29f };
 
-    constexpr int beautyFilterOff = 10000;
-    constexpr int beastFilterOff = 8000;
+    constexpr int beautyFilterOff = static_cast<int> (parameter_facts::beautyFilterOff);
+    constexpr int beastFilterOff = static_cast<int> (parameter_facts::beastFilterOff);
 
     std::array<float, 7> inSmootherOrder (const TubeSaturator::Targets& t) noexcept
     {
@@ -164,6 +164,15 @@ namespace
 //==================================================================================================
 TubeSaturator::TubeSaturator()
 {
+    const auto initialValues = inSmootherOrder (Targets {});
+    const auto smoothers = smoothersInOrder();
+
+    for (size_t i = 0; i < smoothers.size(); ++i)
+    {
+        smoothers[i]->setCurrentAndTargetValue (initialValues[i]);
+        pendingTargets[i].store (initialValues[i], std::memory_order_relaxed);
+    }
+
     // Give every filter its second-order layout up front (a pass-through until its first design),
     // so that new coefficients are later copied in place: nothing is allocated on the audio thread.
     for (auto& filter : lowPassFilters)

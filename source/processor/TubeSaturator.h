@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterFacts.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -20,12 +22,17 @@ class TubeSaturator
 public:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-    // The seven parameter values in their own units, in the order of the smoothers below.
+    // The seven parameter values in their own units, in the order of the smoothers below. The
+    // defaults are the parameters' defaults: the smoothers' initial values.
     struct Targets
     {
-        float beautyAmount = 0.0f, beautyShapeType = 0.0f, beautyCutoff = 10000.0f;
-        float beastAmount = 0.0f, beastShapeType = 0.0f, beastCutoff = 8000.0f;
-        float outputGain = 0.0f;
+        float beautyAmount = parameter_facts::beauty.defaultValue;
+        float beautyShapeType = parameter_facts::beautyType.defaultValue;
+        float beautyCutoff = parameter_facts::beautyFilter.defaultValue;
+        float beastAmount = parameter_facts::beast.defaultValue;
+        float beastShapeType = parameter_facts::beastType.defaultValue;
+        float beastCutoff = parameter_facts::beastFilter.defaultValue;
+        float outputGain = parameter_facts::output.defaultValue;
     };
 
     TubeSaturator();
@@ -38,14 +45,15 @@ public:
     // is not finite is ignored and the previous one kept.
     void setTargets (const Targets& targets) noexcept;
 
+    // The constructor starts every smoother at its initial value (Targets {}), with no ramp.
     float sampleRate = 44100.0f;
-    Smoother beautyAmount { 0.0f };
-    Smoother beautyShapeType { 0.0f };
-    Smoother beautyCutoff { 10000.0f };
-    Smoother beastAmount { 0.0f };
-    Smoother beastShapeType { 0.0f };
-    Smoother beastCutoff { 8000.0f };
-    Smoother outputGain { 0.0f };
+    Smoother beautyAmount;
+    Smoother beautyShapeType;
+    Smoother beautyCutoff;
+    Smoother beastAmount;
+    Smoother beastShapeType;
+    Smoother beastCutoff;
+    Smoother outputGain;
     std::array<juce::dsp::IIR::Filter<float>, 4> lowPassFilters;
 
 private:
@@ -73,7 +81,7 @@ private:
     std::array<FilterDesignKey, 4> designKeys;
     float lastLevel = 0.0f, lastLevelGain = 1.0f;
 
-    std::array<std::atomic<float>, 7> pendingTargets { { 0.0f, 0.0f, 10000.0f, 0.0f, 0.0f, 8000.0f, 0.0f } };
+    std::array<std::atomic<float>, 7> pendingTargets;
     std::atomic<uint32_t> pendingGeneration { 0 };
     uint32_t takenGeneration = 0;
 };

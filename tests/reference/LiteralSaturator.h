@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/ParameterFacts.h"
 #include "processor/TubeSaturator.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -9,6 +10,9 @@
 
 namespace reference
 {
+// It shares the parameters' defaults and off positions with the engine (they are facts of the
+// parameters, pinned by the parameter layout tests), never the engine's arithmetic.
+namespace facts = parameter_facts;
 
 // The saturation engine written out step by step, the slow way: every channel-sample builds four
 // fresh coefficient sets on the heap and copies them into the filters, every fixed gain is
@@ -70,14 +74,15 @@ public:
         outputGain.setTargetValue (targets.outputGain);
     }
 
+    // Each smoother starts at its parameter's default.
     float sampleRate = 44100.0f;
-    Smoother beautyAmount { 0.0f };
-    Smoother beautyShapeType { 0.0f };
-    Smoother beautyCutoff { 10000.0f };
-    Smoother beastAmount { 0.0f };
-    Smoother beastShapeType { 0.0f };
-    Smoother beastCutoff { 8000.0f };
-    Smoother outputGain { 0.0f };
+    Smoother beautyAmount { facts::beauty.defaultValue };
+    Smoother beautyShapeType { facts::beautyType.defaultValue };
+    Smoother beautyCutoff { facts::beautyFilter.defaultValue };
+    Smoother beastAmount { facts::beast.defaultValue };
+    Smoother beastShapeType { facts::beastType.defaultValue };
+    Smoother beastCutoff { facts::beastFilter.defaultValue };
+    Smoother outputGain { facts::output.defaultValue };
     std::array<juce::dsp::IIR::Filter<float>, 4> lowPassFilters;
 
 private:
@@ -109,13 +114,13 @@ private:
 
     void restartSmoothers()
     {
-        restartSmoother (beautyAmount, 0.0f, sampleRate);
-        restartSmoother (beautyShapeType, 0.0f, sampleRate);
-        restartSmoother (beautyCutoff, 10000.0f, sampleRate);
-        restartSmoother (beastAmount, 0.0f, sampleRate);
-        restartSmoother (beastShapeType, 0.0f, sampleRate);
-        restartSmoother (beastCutoff, 8000.0f, sampleRate);
-        restartSmoother (outputGain, 0.0f, sampleRate);
+        restartSmoother (beautyAmount, facts::beauty.defaultValue, sampleRate);
+        restartSmoother (beautyShapeType, facts::beautyType.defaultValue, sampleRate);
+        restartSmoother (beautyCutoff, facts::beautyFilter.defaultValue, sampleRate);
+        restartSmoother (beastAmount, facts::beast.defaultValue, sampleRate);
+        restartSmoother (beastShapeType, facts::beastType.defaultValue, sampleRate);
+        restartSmoother (beastCutoff, facts::beastFilter.defaultValue, sampleRate);
+        restartSmoother (outputGain, facts::output.defaultValue, sampleRate);
     }
 
     //==============================================================================================
@@ -206,7 +211,7 @@ private:
 
     float beautyLowPass (float f, size_t channel)
     {
-        if (truncate (beautyCutoff.getNextValue()) < 10000)
+        if (truncate (beautyCutoff.getNextValue()) < truncate (facts::beautyFilterOff))
             return clamp (lowPassFilters[channel % 2].processSample (shapeBeauty (f)));
 
         return f;
@@ -220,7 +225,7 @@ private:
 
     float beastLowPass (float e, size_t channel)
     {
-        if (truncate (beastCutoff.getNextValue()) < 8000)
+        if (truncate (beastCutoff.getNextValue()) < truncate (facts::beastFilterOff))
             return clamp (lowPassFilters[2 + channel % 2].processSample (shapeBeast (e)));
 
         return e;
