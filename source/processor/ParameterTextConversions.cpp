@@ -1,4 +1,6 @@
 #include "ParameterTextConversions.h"
+#include "ParameterFacts.h"
+#include "Truncation.h"
 
 #include <cmath>
 
@@ -11,13 +13,12 @@ namespace
         return std::isnan (value) ? 0.0f : value;
     }
 
-    // The comparisons below act on the value truncated toward zero, written as ranges of the value
-    // so that NaN or a value beyond the int range never goes through an undefined conversion.
-
-    // Truncation, not rounding: a curve number of 0.99 still shows the first curve.
+    // Truncation, not rounding: a curve number of 0.99 still shows the first curve. A value
+    // without an int shows it too.
     juce::String curveLetter (float value, const char* const (&letters)[5])
     {
-        return (value >= 1.0f && value < 5.0f) ? letters[static_cast<int> (value)] : letters[0];
+        const auto n = truncatedToInt (value);
+        return (n.has_value() && *n >= 1 && *n <= 4) ? letters[*n] : letters[0];
     }
 
     float curveNumber (const juce::String& text, const char* const (&letters)[5])
@@ -29,9 +30,10 @@ namespace
         return 0.0f;
     }
 
+    // "OFF" only for the off position itself, truncated; anything else is a frequency.
     juce::String cutoffText (float value, float offPosition)
     {
-        if (value >= offPosition && value < offPosition + 1.0f)
+        if (truncatedToInt (value) == static_cast<int> (offPosition))
             return "OFF";
 
         return juce::String (static_cast<double> (value), 0, false) + " Hz";
@@ -45,8 +47,8 @@ namespace
     const char* const beautyLetters[5] { "A", "B", "C", "D", "E" };
     const char* const beastLetters[5]  { "V", "W", "X", "Y", "Z" };
 
-    constexpr float beautyFilterOff = 10000.0f;
-    constexpr float beastFilterOff = 8000.0f;
+    using parameter_facts::beautyFilterOff;
+    using parameter_facts::beastFilterOff;
 }
 
 juce::String beautyTypeStringFromValue (float value, int) { return curveLetter (value, beautyLetters); }
@@ -64,9 +66,7 @@ float beastFilterValueFromString (const juce::String& text) { return cutoffValue
 juce::String outputStringFromValue (float value, int)
 {
     // The level in hundredths truncated toward zero: under one hundredth of a decibel shows "0".
-    const float hundredths = value * 100.0f;
-
-    if (hundredths > -1.0f && hundredths < 1.0f)
+    if (truncatedToInt (value * 100.0f) == 0)
         return "0";
 
     return juce::String (static_cast<double> (value), 2, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Truncation.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -70,21 +72,19 @@ namespace saturator_math
 
     //==============================================================================================
     // Curve numbers arrive as floats; anything but 1 to 4 (after truncation toward zero) selects
-    // curve 0. Values beyond the int range are taken as curve 0 instead of overflowing.
+    // curve 0, values without an int included.
     inline int curveIndex (float value) noexcept
     {
-        if (! (value > -2147483648.0f && value < 2147483648.0f))
-            return 0;
-        const auto t = static_cast<int> (value);
-        return (t >= 1 && t <= 4) ? t : 0;
+        const auto t = truncatedToInt (value);
+        return (t.has_value() && *t >= 1 && *t <= 4) ? *t : 0;
     }
 
     // Whether a low-pass runs: its cutoff, truncated toward zero, lies below the off position.
+    // Beyond the int range a negative cutoff counts as below it; NaN does not.
     inline bool filterRuns (float cutoff, int offPosition) noexcept
     {
-        if (! (cutoff > -2147483648.0f && cutoff < 2147483648.0f))
-            return cutoff < 0.0f;
-        return static_cast<int> (cutoff) < offPosition;
+        const auto t = truncatedToInt (cutoff);
+        return t.has_value() ? *t < offPosition : cutoff < 0.0f;
     }
 
     //==============================================================================================
