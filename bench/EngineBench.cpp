@@ -3,6 +3,7 @@
 // is the CPU milliseconds per second of audio; a summary with the speed-up of the engine over the
 // reference in each setting follows the table. This file supplies the bench executable's main().
 
+#include "processor/ParameterFacts.h"
 #include "processor/TubeSaturator.h"
 #include "reference/LiteralSaturator.h"
 
@@ -25,7 +26,7 @@ constexpr int secondOfAudio = 48000;
 using Targets = TubeSaturator::Targets;
 
 // Non-default amounts and curves, both low-passes off.
-constexpr Targets filtersOffTargets { 60.0f, 2.0f, 10000.0f, 40.0f, 3.0f, 8000.0f, -3.0f };
+constexpr Targets filtersOffTargets { 60.0f, 2.0f, parameter_facts::beautyFilterOff, 40.0f, 3.0f, parameter_facts::beastFilterOff, -3.0f };
 // The same with both low-passes running.
 constexpr Targets filtersOnTargets { 60.0f, 2.0f, 3000.0f, 40.0f, 3.0f, 2000.0f, -3.0f };
 

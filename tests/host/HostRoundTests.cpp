@@ -3,6 +3,7 @@
 // instances at once and deletion.
 
 #include "HostFixture.h"
+#include "processor/ParameterFacts.h"
 
 #include <vector>
 
@@ -12,9 +13,11 @@ namespace
 constexpr float outputBound = 0.8709636f;
 
 // Normalised settings that drive both stages hard, with the output at 0 dB.
-const std::vector<std::pair<const char*, float>> hotSettings { { "Beauty", 1.0f }, { "Beauty Type", 0.75f },
-                                                              { "Beast", 1.0f },  { "Beast Type", 1.0f },
-                                                              { "Output", 1.0f } };
+const std::vector<std::pair<const char*, float>> hotSettings { { parameter_facts::beauty.name, 1.0f },
+                                                              { parameter_facts::beautyType.name, 0.75f },
+                                                              { parameter_facts::beast.name, 1.0f },
+                                                              { parameter_facts::beastType.name, 1.0f },
+                                                              { parameter_facts::output.name, 1.0f } };
 
 void setAll (juce::AudioProcessor& plugin, const std::vector<std::pair<const char*, float>>& settings)
 {

@@ -2,6 +2,7 @@
 // through the module's own exports, and the parameter and bus lists through juce::VST3PluginFormat.
 
 #include "HostFixture.h"
+#include "processor/ParameterFacts.h"
 
 #include <dlfcn.h>
 
@@ -326,14 +327,14 @@ TEST (HostedIdentity, ParametersAsAHostListsThem)
     struct ExpectedParameter { const char* name; juce::uint32 vstId; };
     const ExpectedParameter expectedParameters[]
     {
-        { "Beauty",        754454652 },
-        { "Beauty Type",   1500214742 },
-        { "Beauty Filter", 329153300 },
-        { "Beast",         93610847 },
-        { "Beast Type",    336437049 },
-        { "Beast Filter",  777770935 },
-        { "Output",        1141971201 },
-        { "Bypass",        1652125811 },
+        { parameter_facts::beauty.name,       754454652 },
+        { parameter_facts::beautyType.name,   1500214742 },
+        { parameter_facts::beautyFilter.name, 329153300 },
+        { parameter_facts::beast.name,        93610847 },
+        { parameter_facts::beastType.name,    336437049 },
+        { parameter_facts::beastFilter.name,  777770935 },
+        { parameter_facts::output.name,       1141971201 },
+        { "Bypass",                           1652125811 },
     };
 
     auto plugin = hostfixture::createUnpreparedInstance();

@@ -1,5 +1,6 @@
 #include "ComponentState.h"
 #include "HostFixture.h"
+#include "processor/ParameterFacts.h"
 
 #include <cmath>
 #include <limits>
@@ -10,39 +11,30 @@
 
 namespace
 {
-    struct HostedRange
-    {
-        const char* name;
-        juce::NormalisableRange<float> range;
-    };
+    namespace facts = parameter_facts;
 
-    const HostedRange ranges[]
+    // The parameter a host lists under this name.
+    const facts::Parameter& parameterNamed (const juce::String& name)
     {
-        { "Beauty",        { 0.0f, 100.0f, 0.01f, 1.0f } },
-        { "Beauty Type",   { 0.0f, 4.0f, 1.0f, 1.0f } },
-        { "Beauty Filter", { 200.0f, 10000.0f, 1.0f, 0.5f } },
-        { "Beast",         { 0.0f, 100.0f, 0.01f, 1.0f } },
-        { "Beast Type",    { 0.0f, 4.0f, 1.0f, 1.0f } },
-        { "Beast Filter",  { 500.0f, 8000.0f, 1.0f, 0.5f } },
-        { "Output",        { -36.0f, 0.0f, 0.01f, 1.0f } },
-    };
+        for (const auto& parameter : facts::inLayoutOrder)
+            if (name == parameter.name)
+                return parameter;
 
-    const juce::NormalisableRange<float>& rangeOf (const juce::String& name)
-    {
-        for (const auto& r : ranges)
-            if (name == r.name)
-                return r.range;
-
-        ADD_FAILURE() << "no range for " << name;
-        return ranges[0].range;
+        ADD_FAILURE() << "no parameter named " << name;
+        return facts::inLayoutOrder[0];
     }
 
-    const char* const numericNames[] { "Beauty", "Beast", "Beauty Filter", "Beast Filter", "Output" };
-    const std::map<juce::String, juce::String> idOfName
+    juce::NormalisableRange<float> rangeOf (const juce::String& name)
     {
-        { "Beauty", "beauty" }, { "Beast", "beast" }, { "Beauty Filter", "beautyFilter" },
-        { "Beast Filter", "beastFilter" }, { "Output", "output" },
-    };
+        const auto& range = parameterNamed (name).range;
+        return { range.start, range.end, range.interval, range.skew };
+    }
+
+    juce::String idOfName (const juce::String& name) { return parameterNamed (name).id; }
+
+    // The parameters whose texts are numbers.
+    const char* const numericNames[] { facts::beauty.name, facts::beast.name, facts::beautyFilter.name,
+                                       facts::beastFilter.name, facts::output.name };
 
     // The plug-in's own values, read from the state its component writes.
     std::map<juce::String, juce::String> storedValues (juce::AudioPluginInstance& instance)
@@ -143,7 +135,8 @@ TEST (ParameterTextThroughHost, notANumberTypedInTheHostKeepsParametersFinite)
 
     const std::map<juce::String, juce::String> expectedText
     {
-        { "Beauty", "0.00" }, { "Beast", "0.00" }, { "Beauty Filter", "200 Hz" }, { "Beast Filter", "500 Hz" }, { "Output", "0" },
+        { facts::beauty.name, "0.00" }, { facts::beast.name, "0.00" }, { facts::beautyFilter.name, "200 Hz" },
+        { facts::beastFilter.name, "500 Hz" }, { facts::output.name, "0" },
     };
 
     for (const auto* name : numericNames)
@@ -167,9 +160,9 @@ TEST (ParameterTextThroughHost, notANumberTypedInTheHostKeepsParametersFinite)
             EXPECT_EQ (parameter->getText (parameter->getValue(), 128), expectedText.at (name));
 
             const auto stored = storedValues (*instance);
-            ASSERT_EQ (stored.count (idOfName.at (name)), 1u);
-            const auto value = stored.at (idOfName.at (name)).getFloatValue();
-            EXPECT_TRUE (std::isfinite (value)) << stored.at (idOfName.at (name));
+            ASSERT_EQ (stored.count (idOfName (name)), 1u);
+            const auto value = stored.at (idOfName (name)).getFloatValue();
+            EXPECT_TRUE (std::isfinite (value)) << stored.at (idOfName (name));
             EXPECT_FLOAT_EQ (value, rangeOf (name).snapToLegalValue (0.0f));
         }
 }
@@ -189,10 +182,10 @@ TEST (ParameterTextThroughHost, notANumberInARestoredStateKeepsParametersFinite)
 
         juce::XmlElement state ("PARAMETERS");
 
-        for (const char* id : { "beast", "beastFilter", "beastType", "beauty", "beautyFilter", "beautyType", "output" })
+        for (const auto& parameter : facts::inLayoutOrder)
         {
             auto* param = state.createNewChildElement ("PARAM");
-            param->setAttribute ("id", id);
+            param->setAttribute ("id", parameter.id);
             param->setAttribute ("value", text);
         }
 
@@ -205,7 +198,7 @@ TEST (ParameterTextThroughHost, notANumberInARestoredStateKeepsParametersFinite)
 
         for (const auto* name : numericNames)
         {
-            const auto& id = idOfName.at (name);
+            const auto id = idOfName (name);
             ASSERT_EQ (stored.count (id), 1u) << id;
             EXPECT_FLOAT_EQ (stored.at (id).getFloatValue(), rangeOf (name).snapToLegalValue (0.0f)) << id << " stored as " << stored.at (id);
 

@@ -3,10 +3,13 @@
 
 #include "processor/PluginProcessor.h"
 #include "CommaLocale.h"
+#include "support/ParameterLists.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <iterator>
@@ -26,7 +29,13 @@ namespace
     // The editor's children in the order the editor adds them.
     enum Child { beauty, beautyType, beautyFilter, beast, beastType, beastFilter, output };
 
-    const char* const knobParameterIds[] { "beauty", "beautyType", "beautyFilter", "beast", "beastType", "beastFilter" };
+    // Each knob is bound to the parameter at its own index in the layout (the output comes last).
+    const auto knobParameterIds = []
+    {
+        std::array<const char*, 6> ids {};
+        std::copy_n (test_support::parameterIds.begin(), ids.size(), ids.begin());
+        return ids;
+    }();
 
     struct EditorTest : ::testing::Test
     {

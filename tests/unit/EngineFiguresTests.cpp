@@ -101,7 +101,7 @@ TYPED_TEST (EngineFigures, outputNeverExceedsTheOutputTrim)
     std::mt19937 random (7);
     const Targets settings[] {
         {},
-        { 100.0f, 4.0f, 10000.0f, 100.0f, 4.0f, 8000.0f, 0.0f },
+        { 100.0f, 4.0f, beautyFilterOff, 100.0f, 4.0f, beastFilterOff, 0.0f },
         { 100.0f, 3.0f, 200.0f, 100.0f, 3.0f, 500.0f, 0.0f },
         { 55.5f, 2.0f, 1234.0f, 77.0f, 1.0f, 999.0f, -3.5f },
         { 100.0f, 1.0f, 9999.0f, 100.0f, 2.0f, 7999.0f, 0.0f },

@@ -52,8 +52,8 @@ public:
 
         // A quarter of the settings run both low-passes, a quarter neither.
         const auto filters = whole (0, 3);
-        t.beautyCutoff = (filters == 0 || filters == 2) ? 10000.0f : cutoff (200, 10000);
-        t.beastCutoff = (filters == 0 || filters == 1) ? 8000.0f : cutoff (500, 8000);
+        t.beautyCutoff = (filters == 0 || filters == 2) ? beautyFilterOff : cutoff (parameter_facts::beautyCutoffRange);
+        t.beastCutoff = (filters == 0 || filters == 1) ? beastFilterOff : cutoff (parameter_facts::beastCutoffRange);
         return t;
     }
 
@@ -68,8 +68,11 @@ private:
         return 0.01f * (float) whole (0, 10000);
     }
 
-    float cutoff (int low, int top)
+    // A running cutoff: a whole hertz below the off position at the top of the range.
+    float cutoff (const parameter_facts::Range& range)
     {
+        const auto low = (int) range.start, top = (int) range.end;
+
         if (chance (0.1))
             return (float) (top - 1);
         if (chance (0.1))

@@ -76,7 +76,7 @@ TEST (EngineRobustness, nanSampleSoundsLikeSilence)
     const Case cases[] { { "filters on, left", bothFiltersOn, 0, 100 },
                          { "filters on, right", bothFiltersOn, 1, 0 },
                          { "filters on, last sample", bothFiltersOn, 1, 511 },
-                         { "filters off", { 70.0f, 3.0f, 10000.0f, 60.0f, 4.0f, 8000.0f, -3.0f }, 0, 7 } };
+                         { "filters off", { 70.0f, 3.0f, beautyFilterOff, 60.0f, 4.0f, beastFilterOff, -3.0f }, 0, 7 } };
 
     for (const auto& c : cases)
     {

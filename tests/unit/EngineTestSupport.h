@@ -25,6 +25,8 @@ inline constexpr bool sanitized = false;
 
 using Targets = TubeSaturator::Targets;
 using Smoother = TubeSaturator::Smoother;
+using parameter_facts::beautyFilterOff;
+using parameter_facts::beastFilterOff;
 
 // Largest output magnitude: the output trim, powf (10, -1.2f * 0.05f).
 inline const float outputBound = std::pow (10.0f, -1.2f * 0.05f);

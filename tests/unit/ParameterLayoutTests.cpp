@@ -32,7 +32,7 @@ namespace
         { OUTPUT_ID,        OUTPUT_NAME,        "output",       "Output",        -36.0f,     0.0f, 0.01f, 1.0f,     0.0f, 1.0f },
     };
 
-    const char* const numericIds[] { "beauty", "beast", "beautyFilter", "beastFilter", "output" };
+    const juce::String* const numericIds[] { &BEAUTY_ID, &BEAST_ID, &BEAUTY_FILTER_ID, &BEAST_FILTER_ID, &OUTPUT_ID };
 
     class ParameterLayout : public ParameterFixture
     {
@@ -270,7 +270,7 @@ TEST_F (ParameterLayout, restoredStateWithNotANumberKeepsParametersFinite)
     for (const auto* nanText : { "nan", "NaN", "-nan" })
     {
         for (const auto* id : numericIds)
-            settle (id, 0.5f);
+            settle (*id, 0.5f);
 
         juce::XmlElement state ("PARAMETERS");
         for (const auto& published : layout)

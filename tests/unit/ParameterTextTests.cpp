@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "CommaLocale.h"
 #include "ParameterFixture.h"
+#include "support/ParameterLists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,8 @@ namespace
 {
     using StringFromValue = juce::String (*) (float, int);
 
-    const char* const allIds[] { "beauty", "beautyType", "beautyFilter", "beast", "beastType", "beastFilter", "output" };
-    const char* const convertingIds[] { "beautyType", "beautyFilter", "beastType", "beastFilter", "output" };
+    constexpr auto allIds = test_support::parameterIds;
+    const juce::String* const convertingIds[] { &BEAUTY_TYPE_ID, &BEAUTY_FILTER_ID, &BEAST_TYPE_ID, &BEAST_FILTER_ID, &OUTPUT_ID };
 
     class ParameterText : public ParameterFixture
     {
@@ -38,7 +39,7 @@ namespace
                 const auto& range = p.getNormalisableRange();
                 const auto steps = juce::roundToInt ((range.end - range.start) / range.interval);
                 const bool converting = std::find_if (std::begin (convertingIds), std::end (convertingIds),
-                                                      [id] (const char* c) { return juce::String (c) == id; })
+                                                      [id] (const juce::String* c) { return *c == id; })
                                         != std::end (convertingIds);
                 int failures = 0;
 

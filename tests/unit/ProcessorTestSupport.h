@@ -4,6 +4,7 @@
 // engine's smoothers, and signals to process.
 
 #include "processor/PluginProcessor.h"
+#include "support/ParameterLists.h"
 
 #include <array>
 #include <cmath>
@@ -16,11 +17,10 @@ namespace processor_test
     using Smoother = TubeSaturator::Smoother;
 
     // Parameter ids in the order of the engine's smoothers.
-    inline const std::array<const char*, 7> parameterIds { "beauty", "beautyType", "beautyFilter",
-                                                           "beast", "beastType", "beastFilter", "output" };
+    using test_support::parameterIds;
 
     // What each smoother holds before any parameter reaches it, and after every prepare.
-    inline constexpr std::array<float, 7> initialValues { 0.0f, 0.0f, 10000.0f, 0.0f, 0.0f, 8000.0f, 0.0f };
+    inline constexpr auto initialValues = test_support::parameterDefaults;
 
     // Values away from the defaults, with both low-passes running.
     inline constexpr std::array<float, 7> busySettings { 50.0f, 3.0f, 2000.0f, 25.0f, 2.0f, 1500.0f, -12.0f };

@@ -220,8 +220,8 @@ TEST_P (RealtimeSafety, processBlockNeitherAllocatesNorLocks)
     auto settings = busySettings;
     if (! c.filtersOn)
     {
-        settings[2] = 10000.0f;
-        settings[5] = 8000.0f;
+        settings[2] = parameter_facts::beautyFilterOff;
+        settings[5] = parameter_facts::beastFilterOff;
     }
     setParameters (processor, settings);
 

@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "CommaLocale.h"
+#include "support/ParameterLists.h"
 
 #include <array>
 #include <cmath>
@@ -13,8 +14,8 @@
 
 namespace
 {
-    const std::array<const char*, 7> ids { "beauty", "beautyType", "beautyFilter", "beast", "beastType", "beastFilter", "output" };
-    constexpr std::array<float, 7> defaults { 0.0f, 0.0f, 10000.0f, 0.0f, 0.0f, 8000.0f, 0.0f };
+    constexpr auto ids = test_support::parameterIds;
+    constexpr auto defaults = test_support::parameterDefaults;
     constexpr std::array<float, 7> busy { 50.0f, 3.0f, 2000.0f, 25.0f, 2.0f, 1500.0f, -12.0f };
 
     const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?> )";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/ParameterLists.h"
 
 #include <array>
 #include <atomic>
@@ -14,7 +15,7 @@
 
 namespace
 {
-    const std::array<const char*, 7> ids { "beauty", "beautyType", "beautyFilter", "beast", "beastType", "beastFilter", "output" };
+    constexpr auto ids = test_support::parameterIds;
 
     juce::MemoryBlock stateWith (const std::array<float, 7>& values)
     {
