@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "EditorLayout.h"
 #include "../processor/ParameterIds.h"
 
 #include <BinaryData.h>
@@ -25,7 +26,7 @@ KorvaneAudioProcessorEditor::KorvaneAudioProcessorEditor (KorvaneAudioProcessor&
     defaultLookAndFeel.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::transparentWhite);
     defaultLookAndFeel.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::transparentWhite);
 
-    setSize (800, 400);
+    setSize (editor_layout::editorWidth, editor_layout::editorHeight);
 }
 
 KorvaneAudioProcessorEditor::~KorvaneAudioProcessorEditor() = default;
@@ -39,45 +40,45 @@ void KorvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
 void KorvaneAudioProcessorEditor::resized()
 {
+    using namespace editor_layout;
+
     // Fixed positions over the skin, whatever the editor's size.
-    beautySlider.setBounds (65, 82, 170, 170);
-    beautyTypeSlider.setBounds (17, 271, 80, 80);
-    beautyFilterSlider.setBounds (205, 271, 80, 80);
-    beastSlider.setBounds (565, 82, 170, 170);
-    beastTypeSlider.setBounds (516, 271, 80, 80);
-    beastFilterSlider.setBounds (703, 271, 80, 80);
-    outputLabel.setBounds (368, 332, 65, 20);
+    beautySlider.setBounds (boundsOf (beauty));
+    beautyTypeSlider.setBounds (boundsOf (beautyType));
+    beautyFilterSlider.setBounds (boundsOf (beautyFilter));
+    beastSlider.setBounds (boundsOf (beast));
+    beastTypeSlider.setBounds (boundsOf (beastType));
+    beastFilterSlider.setBounds (boundsOf (beastFilter));
+    outputLabel.setBounds (boundsOf (output));
 }
 
 void KorvaneAudioProcessorEditor::initializeControls()
 {
-    enum class TextBox { amount, type, filter };
+    using namespace editor_layout;
 
-    const auto setUpKnob = [this] (juce::Slider& slider, const juce::String& parameterId, TextBox textBox,
+    const auto setUpKnob = [this] (juce::Slider& slider, const juce::String& parameterId, Control knob,
                                    std::unique_ptr<SliderAttachment>& attachment)
     {
         slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
 
-        // Widths derive from the slider's default text box (80): the letters and frequencies need less room.
-        const auto defaultWidth = slider.getTextBoxWidth();
-        const auto width = textBox == TextBox::amount ? defaultWidth
-                         : textBox == TextBox::type   ? static_cast<int> (static_cast<float> (defaultWidth) * 0.5f)
-                                                      : static_cast<int> (static_cast<float> (defaultWidth) * 0.8f);
-        slider.setTextBoxStyle (juce::Slider::TextBoxAbove, false, width, slider.getTextBoxHeight());
+        // Widths derive from the slider's own text box: the letters and frequencies need less room.
+        const auto kind = kindOf (knob);
+        slider.setTextBoxStyle (juce::Slider::TextBoxAbove, false, textBoxWidth (kind, slider.getTextBoxWidth()),
+                                slider.getTextBoxHeight());
 
-        if (textBox == TextBox::amount)
+        if (kind == KnobKind::amount)
             slider.setTextValueSuffix (" %");
 
         addAndMakeVisible (slider);
         attachment = std::make_unique<SliderAttachment> (valueTreeState, parameterId, slider);
     };
 
-    setUpKnob (beautySlider, BEAUTY_ID, TextBox::amount, beautyAttachment);
-    setUpKnob (beautyTypeSlider, BEAUTY_TYPE_ID, TextBox::type, beautyTypeAttachment);
-    setUpKnob (beautyFilterSlider, BEAUTY_FILTER_ID, TextBox::filter, beautyFilterAttachment);
-    setUpKnob (beastSlider, BEAST_ID, TextBox::amount, beastAttachment);
-    setUpKnob (beastTypeSlider, BEAST_TYPE_ID, TextBox::type, beastTypeAttachment);
-    setUpKnob (beastFilterSlider, BEAST_FILTER_ID, TextBox::filter, beastFilterAttachment);
+    setUpKnob (beautySlider, BEAUTY_ID, beauty, beautyAttachment);
+    setUpKnob (beautyTypeSlider, BEAUTY_TYPE_ID, beautyType, beautyTypeAttachment);
+    setUpKnob (beautyFilterSlider, BEAUTY_FILTER_ID, beautyFilter, beautyFilterAttachment);
+    setUpKnob (beastSlider, BEAST_ID, beast, beastAttachment);
+    setUpKnob (beastTypeSlider, BEAST_TYPE_ID, beastType, beastTypeAttachment);
+    setUpKnob (beastFilterSlider, BEAST_FILTER_ID, beastFilter, beastFilterAttachment);
 
     // The output field has no attachment: it writes the parameter when an edit is committed and
     // shows the level only then and when the editor opens.

@@ -1,10 +1,12 @@
 #include "HostFixture.h"
+#include "editor/EditorLayout.h"
 
 #include <atomic>
 #include <cmath>
 #include <dlfcn.h>
 #include <set>
 #include <thread>
+#include <vector>
 
 // The plug-in's window as a VST3 host opens it: its size, a picture of what it draws, and opening
 // and closing it while audio runs.
@@ -54,17 +56,16 @@ namespace
         window.setVisible (true);
     }
 
-    // Where the default rotary drawing puts a knob's white thumb for a proportion of its travel.
-    juce::Point<int> thumbCentre (juce::Rectangle<int> knobBounds, float proportion)
-    {
-        const auto area = knobBounds.withTrimmedTop (20).toFloat().reduced (10.0f);
-        const auto radius = juce::jmin (area.getWidth(), area.getHeight()) / 2.0f;
-        const auto trackRadius = radius - juce::jmin (8.0f, radius * 0.5f) * 0.5f;
-        const auto angle = juce::MathConstants<float>::pi * (1.2f + 1.6f * proportion);
-        return (area.getCentre() + juce::Point<float> (std::sin (angle), -std::cos (angle)) * trackRadius).roundToInt();
-    }
+    namespace layout = editor_layout;
 
     bool isNearWhite (juce::Colour c) { return c.getRed() > 235 && c.getGreen() > 235 && c.getBlue() > 235; }
+
+    // Whether a knob's white thumb shows where the default rotary drawing puts it for a proportion of its travel.
+    bool showsThumb (const juce::Image& snapshot, layout::Control knob, float proportion)
+    {
+        const auto at = layout::thumbCentre (knob, proportion).roundToInt();
+        return isNearWhite (snapshot.getPixelAt (at.x, at.y));
+    }
 
     juce::File buildFolder()
     {
@@ -84,8 +85,8 @@ TEST (EditorThroughHost, OpensAtItsFixedSizeAndCannotBeResized)
     ASSERT_NE (window, nullptr);
 
     // The host window takes the plug-in view's size and asks the view whether it can be resized.
-    EXPECT_EQ (window->getWidth(), 800);
-    EXPECT_EQ (window->getHeight(), 400);
+    EXPECT_EQ (window->getWidth(), layout::editorWidth);
+    EXPECT_EQ (window->getHeight(), layout::editorHeight);
     EXPECT_FALSE (window->isResizable());
 
     showOnDesktop (*window);
@@ -114,13 +115,12 @@ TEST (EditorThroughHost, DrawsTheSkinAndItsControls)
         pumpMessages (100);
         snapshot = juce::createSnapshotOfNativeWindow (window->getWindowHandle());
 
-        if (snapshot.isValid() && isNearWhite (snapshot.getPixelAt (thumbCentre ({ 65, 82, 170, 170 }, 0.0f).x,
-                                                                    thumbCentre ({ 65, 82, 170, 170 }, 0.0f).y)))
+        if (snapshot.isValid() && showsThumb (snapshot, layout::beauty, 0.0f))
             break;
     }
 
     ASSERT_TRUE (snapshot.isValid());
-    ASSERT_EQ (snapshot.getBounds(), juce::Rectangle<int> (0, 0, 800, 400));
+    ASSERT_EQ (snapshot.getBounds(), juce::Rectangle<int> (0, 0, layout::editorWidth, layout::editorHeight));
 
     const auto file = buildFolder().getChildFile ("editor-snapshot.png");
     file.deleteFile();
@@ -150,19 +150,19 @@ TEST (EditorThroughHost, DrawsTheSkinAndItsControls)
 
     // Every knob shows its white thumb where its parameter's default puts it: the amounts and
     // types at the start of their travel, the filters at the end ("OFF").
-    const std::pair<juce::Rectangle<int>, float> thumbs[] { { { 65, 82, 170, 170 }, 0.0f }, { { 17, 271, 80, 80 }, 0.0f },
-                                                            { { 205, 271, 80, 80 }, 1.0f }, { { 565, 82, 170, 170 }, 0.0f },
-                                                            { { 516, 271, 80, 80 }, 0.0f }, { { 703, 271, 80, 80 }, 1.0f } };
-    for (const auto& [bounds, proportion] : thumbs)
+    for (int knob = 0; knob < layout::numKnobs; ++knob)
     {
-        const auto at = thumbCentre (bounds, proportion);
-        EXPECT_TRUE (isNearWhite (snapshot.getPixelAt (at.x, at.y))) << "thumb of the knob at " << bounds.toString();
+        const auto control = static_cast<layout::Control> (knob);
+        const auto proportion = layout::kindOf (control) == layout::KnobKind::filter ? 1.0f : 0.0f;
+        EXPECT_TRUE (showsThumb (snapshot, control, proportion)) << "thumb of the knob at " << layout::boundsOf (control).toString();
     }
 
     // The text boxes and the output field write white text over the skin.
-    const juce::Rectangle<int> texts[] { { 110, 82, 80, 20 }, { 37, 271, 40, 20 }, { 213, 271, 64, 20 },
-                                         { 610, 82, 80, 20 }, { 536, 271, 40, 20 }, { 711, 271, 64, 20 },
-                                         { 370, 334, 61, 16 } };
+    std::vector<juce::Rectangle<int>> texts;
+    for (int knob = 0; knob < layout::numKnobs; ++knob)
+        texts.push_back (layout::textBoxBounds (static_cast<layout::Control> (knob)));
+    texts.push_back (layout::boundsOf (layout::output).reduced (2));
+
     for (const auto& area : texts)
     {
         int whitePixels = 0;
@@ -204,7 +204,7 @@ TEST (EditorThroughHost, OpensAndClosesRepeatedlyWhileAudioRuns)
     {
         std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
         ASSERT_NE (window, nullptr) << "round " << round;
-        EXPECT_EQ (window->getWidth(), 800);
+        EXPECT_EQ (window->getWidth(), layout::editorWidth);
 
         // Every other round the window goes on screen, so the plug-in attaches and paints too.
         if (round % 2 == 0)

@@ -1,6 +1,7 @@
 // The editor: its controls, their layout and bindings, the output level field, the shared
 // look-and-feel colours and the cached skin. Runs on the message thread under a display (xvfb).
 
+#include "editor/EditorLayout.h"
 #include "processor/PluginProcessor.h"
 #include "CommaLocale.h"
 #include "support/ParameterLists.h"
@@ -26,13 +27,13 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (15);
     }
 
-    // The editor's children in the order the editor adds them.
-    enum Child { beauty, beautyType, beautyFilter, beast, beastType, beastFilter, output };
+    // The editor's children in the order the editor adds them: beauty, ..., beastFilter, output.
+    using namespace editor_layout;
 
     // Each knob is bound to the parameter at its own index in the layout (the output comes last).
     const auto knobParameterIds = []
     {
-        std::array<const char*, 6> ids {};
+        std::array<const char*, numKnobs> ids {};
         std::copy_n (test_support::parameterIds.begin(), ids.size(), ids.begin());
         return ids;
     }();

@@ -1,4 +1,5 @@
 #include "SkinArtwork.h"
+#include "editor/EditorLayout.h"
 
 namespace
 {
@@ -9,57 +10,23 @@ namespace
 
     //==============================================================================
     // Where the editor puts its controls (window coordinates). A knob's face sits in the part of its
-    // slider below the 20-pixel text box; the slider draws only a white thumb over it.
-    constexpr int textBoxHeight = 20;
+    // slider below the text box; the slider draws only a white thumb over it.
+    namespace layout = editor_layout;
+    using layout::Control;
 
-    struct KnobPlace
-    {
-        Rectangle<int> bounds;
-        int textBoxWidth;
+    Point<float> centreOf (Control knob)        { return layout::knobFace (knob).getCentre(); }
+    Rectangle<float> textBoxOf (Control knob)   { return layout::textBoxBounds (knob).toFloat(); }
 
-        Rectangle<float> faceArea() const       { return bounds.withTrimmedTop (textBoxHeight).toFloat(); }
-        Point<float> centre() const             { return faceArea().getCentre(); }
-        bool isLarge() const                    { return bounds.getWidth() > 100; }
+    // The rotary travel, clockwise from twelve o'clock (negative to the left).
+    float angleAt (float proportion) { return layout::rotaryAngle (proportion) - juce::MathConstants<float>::twoPi; }
 
-        Rectangle<float> textBox() const
-        {
-            return Rectangle<int> (bounds.getX() + (bounds.getWidth() - textBoxWidth) / 2, bounds.getY(),
-                                   textBoxWidth, textBoxHeight).toFloat();
-        }
-
-        // Mirrors the default rotary drawing: the thumb's centre runs on this radius.
-        float thumbTrackRadius() const
-        {
-            const auto area = faceArea().reduced (10.0f);
-            const auto radius = juce::jmin (area.getWidth(), area.getHeight()) / 2.0f;
-            return radius - juce::jmin (8.0f, radius * 0.5f) * 0.5f;
-        }
-
-        float thumbRadius() const
-        {
-            const auto area = faceArea().reduced (10.0f);
-            return juce::jmin (8.0f, juce::jmin (area.getWidth(), area.getHeight()) / 4.0f);
-        }
-    };
-
-    const KnobPlace beautyKnob       { { 65, 82, 170, 170 }, 80 };
-    const KnobPlace beautyTypeKnob   { { 17, 271, 80, 80 }, 40 };
-    const KnobPlace beautyFilterKnob { { 205, 271, 80, 80 }, 64 };
-    const KnobPlace beastKnob        { { 565, 82, 170, 170 }, 80 };
-    const KnobPlace beastTypeKnob    { { 516, 271, 80, 80 }, 40 };
-    const KnobPlace beastFilterKnob  { { 703, 271, 80, 80 }, 64 };
-    const Rectangle<float> outputField { 368.0f, 332.0f, 65.0f, 20.0f };
-
-    // The default rotary travel, clockwise from twelve o'clock.
-    constexpr float startAngle = -0.8f * juce::MathConstants<float>::pi;
-    constexpr float endAngle = 0.8f * juce::MathConstants<float>::pi;
+    const float startAngle = angleAt (0.0f);
+    const float endAngle = angleAt (1.0f);
 
     Point<float> onDial (Point<float> centre, float angle, float radiusX, float radiusY)
     {
         return { centre.x + radiusX * std::sin (angle), centre.y - radiusY * std::cos (angle) };
     }
-
-    float angleAt (float proportion) { return startAngle + proportion * (endAngle - startAngle); }
 
     //==============================================================================
     struct Palette
@@ -236,11 +203,11 @@ namespace
     }
 
     // The recessed groove the white thumb travels in.
-    void drawThumbTrack (Graphics& g, const KnobPlace& knob)
+    void drawThumbTrack (Graphics& g, Control knob)
     {
-        const auto centre = knob.centre();
-        const auto outer = knob.thumbTrackRadius() + knob.thumbRadius() + 1.5f;
-        const auto inner = knob.thumbTrackRadius() - knob.thumbRadius() - 1.5f;
+        const auto centre = centreOf (knob);
+        const auto outer = layout::thumbTrackRadius (knob) + layout::thumbRadius (knob) + 1.5f;
+        const auto inner = layout::thumbTrackRadius (knob) - layout::thumbRadius (knob) - 1.5f;
 
         juce::Path groove;
         groove.addCentredArc (centre.x, centre.y, outer, outer, 0.0f, 0.0f, juce::MathConstants<float>::twoPi, true);
@@ -258,10 +225,10 @@ namespace
         g.drawEllipse (bezel.reduced (1.2f), 0.5f);
     }
 
-    void drawAmountKnob (Graphics& g, const KnobPlace& knob, const Palette& palette)
+    void drawAmountKnob (Graphics& g, Control knob, const Palette& palette)
     {
-        const auto centre = knob.centre();
-        const auto trackOuter = knob.thumbTrackRadius() + knob.thumbRadius() + 1.5f;
+        const auto centre = centreOf (knob);
+        const auto trackOuter = layout::thumbTrackRadius (knob) + layout::thumbRadius (knob) + 1.5f;
 
         // Scale: eleven ticks, numbered every other one.
         for (int i = 0; i <= 10; ++i)
@@ -286,18 +253,17 @@ namespace
         }
 
         drawThumbTrack (g, knob);
-        drawKnurledKnob (g, centre, knob.thumbTrackRadius() - knob.thumbRadius() - 4.0f, palette);
+        drawKnurledKnob (g, centre, layout::thumbTrackRadius (knob) - layout::thumbRadius (knob) - 4.0f, palette);
     }
 
-    void drawSmallKnobBase (Graphics& g, const KnobPlace& knob, const Palette& palette)
+    void drawSmallKnobBase (Graphics& g, Control knob, const Palette& palette)
     {
-        const auto centre = knob.centre();
-        drawKnurledKnob (g, centre, knob.thumbTrackRadius() + knob.thumbRadius() - 2.0f, palette);
+        drawKnurledKnob (g, centreOf (knob), layout::thumbTrackRadius (knob) + layout::thumbRadius (knob) - 2.0f, palette);
     }
 
-    void drawTypeKnob (Graphics& g, const KnobPlace& knob, const juce::String& letters, const Palette& palette)
+    void drawTypeKnob (Graphics& g, Control knob, const juce::String& letters, const Palette& palette)
     {
-        const auto centre = knob.centre();
+        const auto centre = centreOf (knob);
 
         for (int i = 0; i < letters.length(); ++i)
         {
@@ -311,9 +277,9 @@ namespace
         drawSmallKnobBase (g, knob, palette);
     }
 
-    void drawFilterKnob (Graphics& g, const KnobPlace& knob, const juce::String& lowest, const Palette& palette)
+    void drawFilterKnob (Graphics& g, Control knob, const juce::String& lowest, const Palette& palette)
     {
-        const auto centre = knob.centre();
+        const auto centre = centreOf (knob);
 
         for (int i = 0; i <= 8; ++i)
         {
@@ -336,26 +302,26 @@ namespace
         drawEngraved (g, text, sans (height), 0.18f, area, palette.ink, palette.inkHighlight);
     }
 
-    void drawStage (Graphics& g, const juce::String& name, const KnobPlace& amount, const KnobPlace& type,
-                    const KnobPlace& filter, const juce::String& letters, const juce::String& lowest, const Palette& palette)
+    void drawStage (Graphics& g, const juce::String& name, Control amount, Control type, Control filter,
+                    const juce::String& letters, const juce::String& lowest, const Palette& palette)
     {
         // Stage name above the amount's display, flanked by rules.
-        const auto nameArea = Rectangle<float> (amount.textBox().getCentreX() - 90.0f, 40.0f, 180.0f, 26.0f);
+        const auto nameArea = Rectangle<float> (textBoxOf (amount).getCentreX() - 90.0f, 40.0f, 180.0f, 26.0f);
         drawEngraved (g, name, serif (21.0f), 0.22f, nameArea, palette.ink, palette.inkHighlight);
 
         g.setColour (palette.accent);
         const auto ruleY = nameArea.getBottom() + 4.0f;
-        g.fillRect (Rectangle<float> (amount.textBox().getCentreX() - 44.0f, ruleY, 88.0f, 1.6f));
-        g.fillEllipse (Rectangle<float> (4.0f, 4.0f).withCentre ({ amount.textBox().getCentreX() - 48.0f, ruleY + 0.8f }));
-        g.fillEllipse (Rectangle<float> (4.0f, 4.0f).withCentre ({ amount.textBox().getCentreX() + 48.0f, ruleY + 0.8f }));
+        g.fillRect (Rectangle<float> (textBoxOf (amount).getCentreX() - 44.0f, ruleY, 88.0f, 1.6f));
+        g.fillEllipse (Rectangle<float> (4.0f, 4.0f).withCentre ({ textBoxOf (amount).getCentreX() - 48.0f, ruleY + 0.8f }));
+        g.fillEllipse (Rectangle<float> (4.0f, 4.0f).withCentre ({ textBoxOf (amount).getCentreX() + 48.0f, ruleY + 0.8f }));
 
-        for (auto* knob : { &amount, &type, &filter })
-            drawDisplayWindow (g, knob->textBox(), palette);
+        for (auto knob : { amount, type, filter })
+            drawDisplayWindow (g, textBoxOf (knob), palette);
 
         drawAmountKnob (g, amount, palette);
 
-        drawCaption (g, "TYPE", Rectangle<float> (type.textBox().getCentreX() - 40.0f, 256.0f, 80.0f, 12.0f), 10.0f, palette);
-        drawCaption (g, "FILTER", Rectangle<float> (filter.textBox().getCentreX() - 40.0f, 256.0f, 80.0f, 12.0f), 10.0f, palette);
+        drawCaption (g, "TYPE", Rectangle<float> (textBoxOf (type).getCentreX() - 40.0f, 256.0f, 80.0f, 12.0f), 10.0f, palette);
+        drawCaption (g, "FILTER", Rectangle<float> (textBoxOf (filter).getCentreX() - 40.0f, 256.0f, 80.0f, 12.0f), 10.0f, palette);
 
         drawTypeKnob (g, type, letters, palette);
         drawFilterKnob (g, filter, lowest, palette);
@@ -364,6 +330,7 @@ namespace
     //==============================================================================
     // The centre module: a brass-framed window with a glowing valve, the name and the output display.
     const Rectangle<float> centreModule { 300.0f, 10.0f, 200.0f, 380.0f };
+    const Rectangle<float> outputField = layout::boundsOf (layout::output).toFloat();
 
     void drawValve (Graphics& g, Rectangle<float> window)
     {
@@ -522,10 +489,10 @@ namespace
 
 juce::Image SkinArtwork::render()
 {
-    juce::Image image (juce::Image::RGB, editorWidth * scale, editorHeight * scale, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::RGB, layout::editorWidth * scale, layout::editorHeight * scale, true, juce::SoftwareImageType());
 
-    const auto leftHalf = Rectangle<float> (0.0f, 0.0f, editorWidth * 0.5f, (float) editorHeight);
-    const auto rightHalf = leftHalf.withX (editorWidth * 0.5f);
+    const auto leftHalf = Rectangle<float> (0.0f, 0.0f, layout::editorWidth * 0.5f, (float) layout::editorHeight);
+    const auto rightHalf = leftHalf.withX (layout::editorWidth * 0.5f);
 
     {
         Graphics g (image);
@@ -534,8 +501,8 @@ juce::Image SkinArtwork::render()
         drawPanel (g, rightHalf, beast);
     }
 
-    addGrain (image, { 0, 0, editorWidth, editorHeight * scale }, 0.018f, 101);
-    addGrain (image, { editorWidth, 0, editorWidth, editorHeight * scale }, 0.012f, 202);
+    addGrain (image, { 0, 0, layout::editorWidth, layout::editorHeight * scale }, 0.018f, 101);
+    addGrain (image, { layout::editorWidth, 0, layout::editorWidth, layout::editorHeight * scale }, 0.012f, 202);
 
     Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
@@ -558,8 +525,8 @@ juce::Image SkinArtwork::render()
     g.setColour (beast.accent.withAlpha (0.55f));
     g.drawRoundedRectangle (rightHalf.reduced (17.0f), 8.0f, 0.8f);
 
-    drawStage (g, "BEAUTY", beautyKnob, beautyTypeKnob, beautyFilterKnob, "ABCDE", "200", beauty);
-    drawStage (g, "BEAST", beastKnob, beastTypeKnob, beastFilterKnob, "VWXYZ", "500", beast);
+    drawStage (g, "BEAUTY", layout::beauty, layout::beautyType, layout::beautyFilter, "ABCDE", "200", beauty);
+    drawStage (g, "BEAST", layout::beast, layout::beastType, layout::beastFilter, "VWXYZ", "500", beast);
 
     drawScrew (g, { 10.0f, 10.0f }, 0.4f);
     drawScrew (g, { 10.0f, 390.0f }, 1.9f);
