@@ -47,3 +47,8 @@ target_include_directories(FerroglintHosting INTERFACE
     $<TARGET_PROPERTY:FerroglintHosting,INCLUDE_DIRECTORIES>)
 target_compile_definitions(FerroglintHosting INTERFACE
     $<TARGET_PROPERTY:FerroglintHosting,COMPILE_DEFINITIONS>)
+
+# Loading a bundle as a host does, shared by the command-line host, the host-level tests and the fuzzer.
+target_sources(FerroglintHosting PRIVATE "${PROJECT_SOURCE_DIR}/tools/hosting/BundleHost.cpp")
+target_include_directories(FerroglintHosting PUBLIC "${PROJECT_SOURCE_DIR}/tools/hosting")
+ferroglint_own_warnings("${PROJECT_SOURCE_DIR}/tools/hosting/BundleHost.cpp")

@@ -13,6 +13,7 @@
 // With FERROGLINT_FUZZ_TRACE set in the environment it prints every input before trying it.
 
 #include "host/ComponentState.h"
+#include "BundleHost.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,30 +32,6 @@ namespace
     {
         const auto* data = static_cast<const juce::uint8*> (block.getData());
         return { data, data + block.getSize() };
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> createInstance()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, FERROGLINT_TEST_BUNDLE);
-
-        if (found.size() != 1)
-            return nullptr;
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*found.getFirst(), 48000.0, 256, error);
-
-        if (instance == nullptr)
-            return nullptr;
-
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (juce::AudioChannelSet::stereo());
-        layout.outputBuses.add (juce::AudioChannelSet::stereo());
-        instance->setBusesLayout (layout);
-        instance->setRateAndBufferSizeDetails (48000.0, 256);
-        instance->prepareToPlay (48000.0, 256);
-        return instance;
     }
 
     void processOneBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& block)
@@ -300,12 +277,14 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
 
-    auto instance = createInstance();
-    if (instance == nullptr)
+    auto loaded = bundle_host::create (FERROGLINT_TEST_BUNDLE, { 2, 48000.0, 256 });
+    if (loaded.instance == nullptr)
     {
-        std::printf ("could not load %s\n", FERROGLINT_TEST_BUNDLE);
+        std::printf ("could not load %s: %s\n", FERROGLINT_TEST_BUNDLE, loaded.error.toRawUTF8());
         return 1;
     }
+
+    auto& instance = loaded.instance;
 
     // Valid states to start from.
     const auto fresh = toBytes (componentstate::get (*instance));

@@ -16,6 +16,8 @@
 //
 // Add a test file to tests/host/ and it joins FerroglintHostTests (re-run cmake to pick it up).
 
+#include "BundleHost.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -29,64 +31,31 @@ namespace hostfixture
 inline juce::String bundlePath()  { return FERROGLINT_TEST_BUNDLE; }
 inline juce::String modulePath()  { return FERROGLINT_TEST_MODULE; }
 
+using bundle_host::InstanceSetup;
+using bundle_host::layoutFor;
+using bundle_host::prepare;
+
 /** The host's description of the one plug-in in the bundle. */
 inline juce::PluginDescription describePlugin()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundlePath());
+    juce::PluginDescription description;
+    juce::String error;
 
-    if (found.size() != 1)
-    {
-        ADD_FAILURE() << "expected one plug-in in " << bundlePath() << ", found " << found.size();
-        return {};
-    }
+    if (! bundle_host::describe (bundlePath(), description, error))
+        ADD_FAILURE() << error;
 
-    return *found.getFirst();
-}
-
-struct InstanceSetup
-{
-    int channels = 2;            // 1: mono to mono, 2: stereo to stereo
-    double sampleRate = 48000.0;
-    int blockSize = 512;
-};
-
-inline juce::AudioProcessor::BusesLayout layoutFor (int channels)
-{
-    const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    return layout;
+    return description;
 }
 
 /** A new instance with the layout applied but not yet prepared; null (with a test failure) if any step fails. */
 inline std::unique_ptr<juce::AudioPluginInstance> createUnpreparedInstance (const InstanceSetup& setup = {})
 {
-    juce::VST3PluginFormat format;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (describePlugin(), setup.sampleRate, setup.blockSize, error);
+    auto loaded = bundle_host::createUnprepared (bundlePath(), setup);
 
-    if (instance == nullptr)
-    {
-        ADD_FAILURE() << "could not create the plug-in: " << error;
-        return nullptr;
-    }
+    if (loaded.instance == nullptr)
+        ADD_FAILURE() << loaded.error;
 
-    if (! instance->setBusesLayout (layoutFor (setup.channels)))
-    {
-        ADD_FAILURE() << "the plug-in refused " << setup.channels << " channel(s) in and out";
-        return nullptr;
-    }
-
-    return instance;
-}
-
-inline void prepare (juce::AudioPluginInstance& instance, const InstanceSetup& setup)
-{
-    instance.setRateAndBufferSizeDetails (setup.sampleRate, setup.blockSize);
-    instance.prepareToPlay (setup.sampleRate, setup.blockSize);
+    return std::move (loaded.instance);
 }
 
 /** A new instance with the layout applied, prepared for the given rate and block size. */

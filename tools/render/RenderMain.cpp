@@ -1,6 +1,8 @@
 // ferroglint-render: loads a VST3 bundle as a host does, runs a test signal through it and reports
 // the levels. Exits non-zero if anything fails, including output that is not finite.
 
+#include "BundleHost.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -121,33 +123,23 @@ juce::AudioBuffer<float> makeSignal (const Options& options)
     return signal;
 }
 
+bundle_host::InstanceSetup setupOf (const Options& options)
+{
+    return { options.channels, options.sampleRate, options.blockSize };
+}
+
+// Created and laid out; the parameters are set before it is prepared.
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const Options& options)
 {
     const auto bundle = juce::File::getCurrentWorkingDirectory().getChildFile (options.bundle);
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
+    auto loaded = bundle_host::createUnprepared (bundle.getFullPathName(), setupOf (options));
 
-    if (found.isEmpty())
-        throw Failure { "no VST3 plug-in found in " + bundle.getFullPathName() };
+    if (loaded.instance == nullptr)
+        throw Failure { loaded.error };
 
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found.getFirst(), options.sampleRate, options.blockSize, error);
-
-    if (instance == nullptr)
-        throw Failure { "could not create the plug-in: " + error };
-
-    const auto set = juce::AudioChannelSet::canonicalChannelSet (options.channels);
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-
-    if (! instance->setBusesLayout (layout))
-        throw Failure { "the plug-in refuses " + set.getDescription() + " in and out" };
-
-    std::cout << "plug-in:  " << found.getFirst()->name << " " << found.getFirst()->version
-              << " by " << found.getFirst()->manufacturerName << "\n";
-    return instance;
+    std::cout << "plug-in:  " << loaded.description.name << " " << loaded.description.version
+              << " by " << loaded.description.manufacturerName << "\n";
+    return std::move (loaded.instance);
 }
 
 juce::String withoutSpaces (const juce::String& text)
@@ -272,8 +264,7 @@ int run (const juce::StringArray& args)
     auto instance = loadPlugin (options);
     setParameters (*instance, options.assignments);
 
-    instance->setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
-    instance->prepareToPlay (options.sampleRate, options.blockSize);
+    bundle_host::prepare (*instance, setupOf (options));
 
     auto audio = makeSignal (options);
     std::cout << "signal:   " << options.signal << ", " << options.channels << " channel(s), "
