@@ -1,9 +1,8 @@
 #include "PluginProcessor.h"
 #include "ParameterFacts.h"
 #include "ParameterIds.h"
+#include "SameBits.h"
 #include "../editor/PluginEditor.h"
-
-#include <cstring>
 
 KorvaneAudioProcessor::KorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -98,7 +97,7 @@ void KorvaneAudioProcessor::updateParameters()
     {
         saturator.setTargets (sent);
         const auto current = read();
-        if (std::memcmp (&current, &sent, sizeof (sent)) == 0)
+        if (sameBits (current, sent))
             return;
         sent = current;
     }

@@ -1,10 +1,10 @@
 #include "TubeSaturator.h"
 #include "LowPassDesign.h"
+#include "SameBits.h"
 #include "SaturatorMath.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -37,11 +37,6 @@ namespace
     std::array<float, 7> inSmootherOrder (const TubeSaturator::Targets& t) noexcept
     {
         return { t.beautyAmount, t.beautyShapeType, t.beautyCutoff, t.beastAmount, t.beastShapeType, t.beastCutoff, t.outputGain };
-    }
-
-    bool sameBits (float a, float b) noexcept
-    {
-        return std::memcmp (&a, &b, sizeof (float)) == 0;
     }
 
     // What a block needs while no smoother ramps: every draw then returns its target.

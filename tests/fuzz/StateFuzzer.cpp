@@ -12,7 +12,9 @@
 //
 // With FERROGLINT_FUZZ_TRACE set in the environment it prints every input before trying it.
 
-#include "host/ComponentState.h"
+#include "support/ComponentState.h"
+#include "support/Processing.h"
+#include "support/Signals.h"
 #include "BundleHost.h"
 
 #include <cmath>
@@ -36,12 +38,8 @@ namespace
 
     void processOneBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& block)
     {
-        for (int ch = 0; ch < block.getNumChannels(); ++ch)
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                block.setSample (ch, i, 0.5f * std::sin (0.07f * (float) i));
-
-        juce::MidiBuffer midi;
-        instance.processBlock (block, midi);
+        test_support::fillSine (block, 500.0, 48000.0, 0.5f);
+        test_support::process (instance, block);
     }
 
     // Sets parameters by their normalised values (the last one is the wrapper's bypass) and lets
@@ -247,10 +245,8 @@ namespace
             if (inputs % 16 == 0)
             {
                 processOneBlock (instance, block);
-                for (int ch = 0; ch < block.getNumChannels(); ++ch)
-                    for (int i = 0; i < block.getNumSamples(); ++i)
-                        if (! std::isfinite (block.getSample (ch, i)))
-                            problem = " output not finite";
+                if (! test_support::allFinite (block))
+                    problem = " output not finite";
             }
 
             if (! problem.empty())

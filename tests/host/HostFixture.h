@@ -17,12 +17,13 @@
 // Add a test file to tests/host/ and it joins FerroglintHostTests (re-run cmake to pick it up).
 
 #include "BundleHost.h"
+#include "support/Processing.h"
+#include "support/Signals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 
 namespace hostfixture
@@ -69,16 +70,11 @@ inline std::unique_ptr<juce::AudioPluginInstance> createInstance (const Instance
     return instance;
 }
 
-/** Runs one block in place, through processBlockBypassed while `bypassed`, as a host's bypass does. */
-inline void process (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& block, bool bypassed = false)
-{
-    juce::MidiBuffer midi;
-
-    if (bypassed)
-        instance.processBlockBypassed (block, midi);
-    else
-        instance.processBlock (block, midi);
-}
+// Blocks and signals: process (in place, bypassed or not), fillSine, allFinite, peak.
+using test_support::process;
+using test_support::fillSine;
+using test_support::allFinite;
+using test_support::peak;
 
 //==============================================================================
 inline juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& instance, const juce::String& name)
@@ -106,39 +102,4 @@ inline void setParameterText (juce::AudioProcessor& instance, const juce::String
         setNormalised (*parameter, parameter->getValueForText (text));
 }
 
-//==============================================================================
-/** Fills every channel with the same sine, continuing a phase that starts at `startSample`. */
-inline void fillSine (juce::AudioBuffer<float>& block, double frequency, double sampleRate, float amplitude,
-                      juce::int64 startSample = 0)
-{
-    for (int i = 0; i < block.getNumSamples(); ++i)
-    {
-        const auto phase = juce::MathConstants<double>::twoPi * frequency * (double) (startSample + i) / sampleRate;
-        const auto value = amplitude * (float) std::sin (phase);
-
-        for (int channel = 0; channel < block.getNumChannels(); ++channel)
-            block.setSample (channel, i, value);
-    }
-}
-
-inline bool allFinite (const juce::AudioBuffer<float>& block)
-{
-    for (int channel = 0; channel < block.getNumChannels(); ++channel)
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (block.getSample (channel, i)))
-                return false;
-
-    return true;
-}
-
-inline float peak (const juce::AudioBuffer<float>& block)
-{
-    float result = 0.0f;
-
-    for (int channel = 0; channel < block.getNumChannels(); ++channel)
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            result = std::max (result, std::abs (block.getSample (channel, i)));
-
-    return result;
-}
 } // namespace hostfixture

@@ -1,4 +1,4 @@
-#include "ComponentState.h"
+#include "support/ComponentState.h"
 #include "HostFixture.h"
 
 #include <cstring>

@@ -3,13 +3,12 @@
 // values that are not numbers.
 
 #include "processor/LowPassDesign.h"
-#include "processor/TubeSaturator.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -20,11 +19,6 @@ std::array<float, 5> frameworkLowPass (double rate, float frequency, float q)
 {
     const auto c = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (rate, frequency, q);
     return { c[0], c[1], c[2], c[4], c[5] };
-}
-
-bool sameBits (const std::array<float, 5>& a, const std::array<float, 5>& b)
-{
-    return std::memcmp (a.data(), b.data(), sizeof (a)) == 0;
 }
 
 std::array<float, 5> coefficientsOf (const juce::dsp::IIR::Filter<float>& filter)
@@ -39,12 +33,7 @@ std::array<float, 5> coefficientsOf (const juce::dsp::IIR::Filter<float>& filter
 
 void processBlock (TubeSaturator& engine, int channels, int samples)
 {
-    std::vector<std::vector<float>> audio ((size_t) channels, std::vector<float> ((size_t) samples, 0.25f));
-    std::vector<float*> pointers;
-    for (auto& channel : audio)
-        pointers.push_back (channel.data());
-    juce::dsp::AudioBlock<float> block (pointers.data(), pointers.size(), (size_t) samples);
-    engine.process (juce::dsp::ProcessContextReplacing<float> (block));
+    engine_test::process (engine, engine_test::constant (channels, samples, 0.25f));
 }
 } // namespace
 

@@ -3,13 +3,14 @@
 // Shared helpers for the engine tests: driving TubeSaturator and the literal reference the same
 // way (prepare, targets, then whole blocks), comparing smoothers by behaviour, and seeded noise.
 
+#include "processor/SameBits.h"
 #include "processor/TubeSaturator.h"
 #include "reference/LiteralSaturator.h"
+#include "support/EngineProcessing.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,8 +70,7 @@ Audio process (Engine& engine, Audio audio)
         pointers.push_back (channel.data());
 
     const auto samples = audio.empty() ? size_t { 0 } : audio.front().size();
-    juce::dsp::AudioBlock<float> block (pointers.data(), pointers.size(), samples);
-    engine.process (juce::dsp::ProcessContextReplacing<float> (block));
+    test_support::process (engine, juce::dsp::AudioBlock<float> (pointers.data(), pointers.size(), samples));
     return audio;
 }
 
@@ -89,11 +89,6 @@ void prepareSettled (Engine& engine, const Targets& targets, double sampleRate =
     prepare (engine, sampleRate);
     engine.setTargets (targets);
     settle (engine);
-}
-
-inline bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
 }
 
 // Empty when equal bit for bit, else where the first difference is.

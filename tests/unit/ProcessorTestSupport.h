@@ -4,11 +4,13 @@
 // engine's smoothers, and signals to process.
 
 #include "processor/PluginProcessor.h"
+#include "processor/SameBits.h"
+#include "support/EngineProcessing.h"
 #include "support/ParameterLists.h"
+#include "support/Processing.h"
+#include "support/Signals.h"
 
 #include <array>
-#include <cmath>
-#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -76,8 +78,6 @@ namespace processor_test
         std::string operator() (const Info& testInfo) const { return parameterIds[(size_t) testInfo.param]; }
     };
 
-    inline bool sameValue (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
-
     // A smoother's ramp as seen from outside: measured on a copy, so the engine's one is untouched.
     struct Ramp
     {
@@ -97,33 +97,7 @@ namespace processor_test
         return ramp;
     }
 
-    // A deterministic test signal, different on every channel, within -0.9 .. 0.9.
-    inline void fillSignal (juce::AudioBuffer<float>& buffer, int offset = 0)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int n = 0; n < buffer.getNumSamples(); ++n)
-                buffer.setSample (ch, n, 0.9f * std::sin (0.031f * (float) (n + offset) * (float) (ch + 1) + 0.7f * (float) ch));
-    }
-
-    inline bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return false;
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-        return true;
-    }
-
-    inline void process (KorvaneAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
-    {
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
-    }
-
-    inline void process (TubeSaturator& engine, juce::AudioBuffer<float>& buffer)
-    {
-        juce::dsp::AudioBlock<float> block (buffer);
-        engine.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
+    using test_support::fillSignal;
+    using test_support::sameSamples;
+    using test_support::process;
 }

@@ -148,7 +148,7 @@ TEST (ThreadedParameters, simultaneousChangesOfDifferentParametersAreNotLost)
         const auto expected = rawValues (processor);
         auto smoothers = smoothersOf (processor.saturator);
         for (size_t i = 0; i < 7; ++i)
-            if (! sameValue (smoothers[i]->getTargetValue(), expected[i]))
+            if (! sameBits (smoothers[i]->getTargetValue(), expected[i]))
             {
                 ++lostRounds;
                 break;
