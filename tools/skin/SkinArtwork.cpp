@@ -1,5 +1,7 @@
 #include "SkinArtwork.h"
 #include "editor/EditorLayout.h"
+#include "processor/ParameterFacts.h"
+#include "processor/ParameterTextConversions.h"
 
 namespace
 {
@@ -129,10 +131,13 @@ namespace
         g.drawLine ({ centre - direction + Point<float> (0.0f, 0.8f), centre + direction + Point<float> (0.0f, 0.8f) }, 0.5f);
     }
 
+    // The outer edge of a display window around a text area.
+    Rectangle<float> displayBezel (Rectangle<float> textArea) { return textArea.expanded (2.5f); }
+
     // A recessed black window for a value the editor writes over it in white.
     void drawDisplayWindow (Graphics& g, Rectangle<float> textArea, const Palette& palette)
     {
-        const auto bezel = textArea.expanded (2.5f);
+        const auto bezel = displayBezel (textArea);
         g.setColour (palette.inkHighlight.withMultipliedAlpha (0.9f));
         g.fillRoundedRectangle (bezel.translated (0.0f, 0.8f), 2.5f);
         g.setColour (Colour (0xff0b0908));
@@ -264,20 +269,50 @@ namespace
     void drawTypeKnob (Graphics& g, Control knob, const juce::String& letters, const Palette& palette)
     {
         const auto centre = centreOf (knob);
+        const auto display = displayBezel (textBoxOf (knob));
 
         for (int i = 0; i < letters.length(); ++i)
         {
             const auto angle = angleAt ((float) i / (float) (letters.length() - 1));
+            const auto mark = onDial (centre, angle, 27.5f, 27.5f);
+            g.setColour (palette.ink);
+            g.fillEllipse (Rectangle<float> (2.2f, 2.2f).withCentre (mark));
+
             // Wide enough that the thumb, which rides close to the cap, leaves its letter readable.
-            const auto at = onDial (centre, angle, 36.0f, 27.0f);
-            drawEngraved (g, letters.substring (i, i + 1), sans (10.5f), 0.0f, Rectangle<float> (14.0f, 11.0f).withCentre (at),
-                          palette.ink, palette.inkHighlight);
+            // The top letter would sit under the text box: it stands beside the box, level with its mark.
+            auto letterArea = Rectangle<float> (14.0f, 11.0f).withCentre (onDial (centre, angle, 36.0f, 27.0f));
+            if (letterArea.intersects (display))
+                letterArea = letterArea.withCentre ({ display.getRight() + 7.0f, mark.y });
+
+            drawEngraved (g, letters.substring (i, i + 1), sans (10.5f), 0.0f, letterArea, palette.ink, palette.inkHighlight);
         }
 
         drawSmallKnobBase (g, knob, palette);
     }
 
-    void drawFilterKnob (Graphics& g, Control knob, const juce::String& lowest, const Palette& palette)
+    // What a stage's scales show, as its parameters' own texts give it: the curve letters, and the
+    // cutoff's lowest value (without its unit) and its off position.
+    struct ScaleTexts
+    {
+        juce::String letters, lowest, off;
+    };
+
+    using StringFromValue = juce::String (*) (float, int);
+
+    ScaleTexts scaleTexts (StringFromValue typeText, StringFromValue filterText, const parameter_facts::Range& cutoffRange)
+    {
+        ScaleTexts texts;
+        const auto& curves = parameter_facts::curveRange;
+
+        for (auto curve = curves.start; curve <= curves.end; curve += curves.interval)
+            texts.letters += typeText (curve, 0);
+
+        texts.lowest = filterText (cutoffRange.start, 0).upToFirstOccurrenceOf (" ", false, false);
+        texts.off = filterText (cutoffRange.end, 0);
+        return texts;
+    }
+
+    void drawFilterKnob (Graphics& g, Control knob, const ScaleTexts& texts, const Palette& palette)
     {
         const auto centre = centreOf (knob);
 
@@ -289,9 +324,9 @@ namespace
             g.fillEllipse (Rectangle<float> (i % 4 == 0 ? 2.6f : 1.7f, i % 4 == 0 ? 2.6f : 1.7f).withCentre (dot));
         }
 
-        drawEngraved (g, lowest, sans (8.0f), 0.0f, Rectangle<float> (24.0f, 10.0f).withCentre (onDial (centre, startAngle, 34.0f, 28.0f)).translated (-5.0f, 1.0f),
+        drawEngraved (g, texts.lowest, sans (8.0f), 0.0f, Rectangle<float> (24.0f, 10.0f).withCentre (onDial (centre, startAngle, 34.0f, 28.0f)).translated (-5.0f, 1.0f),
                       palette.ink, palette.inkHighlight);
-        drawEngraved (g, "OFF", sans (8.0f), 0.0f, Rectangle<float> (24.0f, 10.0f).withCentre (onDial (centre, endAngle, 34.0f, 28.0f)).translated (5.0f, 1.0f),
+        drawEngraved (g, texts.off, sans (8.0f), 0.0f, Rectangle<float> (24.0f, 10.0f).withCentre (onDial (centre, endAngle, 34.0f, 28.0f)).translated (5.0f, 1.0f),
                       palette.accent, palette.inkHighlight);
 
         drawSmallKnobBase (g, knob, palette);
@@ -303,7 +338,7 @@ namespace
     }
 
     void drawStage (Graphics& g, const juce::String& name, Control amount, Control type, Control filter,
-                    const juce::String& letters, const juce::String& lowest, const Palette& palette)
+                    const ScaleTexts& texts, const Palette& palette)
     {
         // Stage name above the amount's display, flanked by rules.
         const auto nameArea = Rectangle<float> (textBoxOf (amount).getCentreX() - 90.0f, 40.0f, 180.0f, 26.0f);
@@ -323,8 +358,8 @@ namespace
         drawCaption (g, "TYPE", Rectangle<float> (textBoxOf (type).getCentreX() - 40.0f, 256.0f, 80.0f, 12.0f), 10.0f, palette);
         drawCaption (g, "FILTER", Rectangle<float> (textBoxOf (filter).getCentreX() - 40.0f, 256.0f, 80.0f, 12.0f), 10.0f, palette);
 
-        drawTypeKnob (g, type, letters, palette);
-        drawFilterKnob (g, filter, lowest, palette);
+        drawTypeKnob (g, type, texts.letters, palette);
+        drawFilterKnob (g, filter, texts, palette);
     }
 
     //==============================================================================
@@ -525,8 +560,10 @@ juce::Image SkinArtwork::render()
     g.setColour (beast.accent.withAlpha (0.55f));
     g.drawRoundedRectangle (rightHalf.reduced (17.0f), 8.0f, 0.8f);
 
-    drawStage (g, "BEAUTY", layout::beauty, layout::beautyType, layout::beautyFilter, "ABCDE", "200", beauty);
-    drawStage (g, "BEAST", layout::beast, layout::beastType, layout::beastFilter, "VWXYZ", "500", beast);
+    drawStage (g, "BEAUTY", layout::beauty, layout::beautyType, layout::beautyFilter,
+               scaleTexts (beautyTypeStringFromValue, beautyFilterStringFromValue, parameter_facts::beautyCutoffRange), beauty);
+    drawStage (g, "BEAST", layout::beast, layout::beastType, layout::beastFilter,
+               scaleTexts (beastTypeStringFromValue, beastFilterStringFromValue, parameter_facts::beastCutoffRange), beast);
 
     drawScrew (g, { 10.0f, 10.0f }, 0.4f);
     drawScrew (g, { 10.0f, 390.0f }, 1.9f);
