@@ -9,8 +9,7 @@
 
 namespace
 {
-// The engine's output bound: the soft clipper's ceiling, G(-1.2 dB).
-constexpr float outputBound = 0.8709636f;
+using test_support::outputBound;
 
 // Normalised settings that drive both stages hard, with the output at 0 dB.
 const std::vector<std::pair<const char*, float>> hotSettings { { parameter_facts::beauty.name, 1.0f },

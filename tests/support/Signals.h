@@ -10,6 +10,9 @@
 
 namespace test_support
 {
+    /** The largest output magnitude: the engine's output trim, powf (10, -1.2f * 0.05f). */
+    inline const float outputBound = std::pow (10.0f, -1.2f * 0.05f);
+
     /** Every channel the same sine, continuing a phase that starts at `startSample`. */
     inline void fillSine (juce::AudioBuffer<float>& block, double frequency, double sampleRate, float amplitude,
                           juce::int64 startSample = 0)

@@ -7,6 +7,7 @@
 #include "processor/TubeSaturator.h"
 #include "reference/LiteralSaturator.h"
 #include "support/EngineProcessing.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,7 @@ using Smoother = TubeSaturator::Smoother;
 using parameter_facts::beautyFilterOff;
 using parameter_facts::beastFilterOff;
 
-// Largest output magnitude: the output trim, powf (10, -1.2f * 0.05f).
-inline const float outputBound = std::pow (10.0f, -1.2f * 0.05f);
+using test_support::outputBound;
 
 // Channel-major audio, one vector per channel.
 using Audio = std::vector<std::vector<float>>;
