@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the build scripts: where things live and how the compiler cache is shared between
 # build folders and clones.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

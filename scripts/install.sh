@@ -2,6 +2,7 @@
 # Sets the machine up, builds Ferroglint.vst3, installs it into ~/.vst3 and proves that the
 # installed bundle runs by rendering a short test signal through it with the command-line host.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 bash "$root/scripts/setup.sh"
 mkdir -p "$root/build"

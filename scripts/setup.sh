@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Brings a fresh Debian 12 machine to the point where Ferroglint builds: the Debian packages the
-# build and tests need, and JUCE 8.0.6 from Debian's source package with Debian's patches and ours.
-# Safe to run again: it installs only what is missing and reuses an unpacked JUCE tree.
+# build and tests need, and JUCE from Debian's source package with Debian's patches and ours, in
+# .deps/juce. Safe to run again: it installs only what is missing and reuses a finished JUCE tree.
 set -euo pipefail
+shopt -s nullglob
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 deps="$root/.deps"
-juce_version="8.0.6+ds-2"
-juce_dir="$deps/juce-8.0.6"
+# The JUCE source package to build against (the one place its version is written). If the Debian
+# source no longer serves this revision, the newest revision of the same upstream version is taken.
+juce_pin="8.0.6+ds-2"
+juce_dir="$deps/juce"
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -36,9 +39,17 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     as_root locale-gen >/dev/null
 fi
 
-# Our own patches are part of the tree's identity: a change to them unpacks JUCE afresh.
-patch_stamp=$(cat /dev/null "$root"/patches/*.patch 2>/dev/null | sha256sum | cut -c1-16 || true)
-if [ -f "$juce_dir/.ferroglint-ready" ] && [ "$(cat "$juce_dir/.ferroglint-ready")" = "$patch_stamp" ]; then
+# The tree's record of what it is made of: the pinned package and each of our patches by content.
+# A change to any of them unpacks JUCE afresh; CMake checks the same record when it configures.
+patch_record() {
+    local p
+    for p in "$root"/patches/*.patch; do
+        echo "patch $(basename "$p") $(sha256sum < "$p" | cut -d' ' -f1)"
+    done | LC_ALL=C sort
+}
+identity=$(echo "pinned $juce_pin"; patch_record)
+marker="$juce_dir/.ferroglint-ready"
+if [ -f "$marker" ] && [ "$(grep -E '^(pinned|patch) ' "$marker")" = "$identity" ]; then
     exit 0
 fi
 
@@ -59,25 +70,62 @@ fi
 
 apt_dir="$deps/apt"
 rm -rf "$apt_dir"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$deps/src"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror trixie main" > "$apt_dir/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/none"
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
           -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
-echo "setup: fetching JUCE $juce_version (Debian source package)"
 apt-get "${apt_opts[@]}" -qq update
-rm -rf "$deps/src"/* "$juce_dir"
+
+served=$(apt-cache "${apt_opts[@]}" showsrc --only-source juce | awk '/^Version:/ { print $2 }' | paste -sd ' ')
+juce_version=""
+if [[ " $served " == *" $juce_pin "* ]]; then
+    juce_version=$juce_pin
+else
+    upstream=${juce_pin%%[+~-]*}
+    for v in $served; do
+        [ "${v%%[+~-]*}" = "$upstream" ] || continue
+        if [ -z "$juce_version" ] || dpkg --compare-versions "$v" gt "$juce_version"; then
+            juce_version=$v
+        fi
+    done
+    if [ -z "$juce_version" ]; then
+        echo "setup: the Debian source serves no revision of JUCE $upstream (pinned: $juce_pin; served: ${served:-none})" >&2
+        exit 1
+    fi
+    echo "setup: JUCE $juce_pin is not served by the Debian source; taking $juce_version, the newest revision of JUCE $upstream." \
+         "Our patches must apply to it exactly."
+fi
+
+# Unpacked and patched beside the current tree, which it replaces only once every patch applied.
+staging="$deps/juce.new"
+echo "setup: fetching JUCE $juce_version (Debian source package)"
+rm -rf "$deps/src" "$staging"
+mkdir -p "$deps/src"
 (cd "$deps/src" && apt-get "${apt_opts[@]}" -qq --download-only source "juce=$juce_version" >/dev/null)
 # apt has checked the files against the signed archive index; the uploader key is not on the machine.
-if ! dpkg-source -q -x "$deps/src/juce_$juce_version.dsc" "$juce_dir" > "$deps/dpkg-source.log" 2>&1; then
+if ! dpkg-source -q --no-copy -x "$deps/src/juce_$juce_version.dsc" "$staging" > "$deps/dpkg-source.log" 2>&1; then
     cat "$deps/dpkg-source.log" >&2
     exit 1
 fi
 
+# Every hunk must match its context exactly (no fuzz) and must not be applied already; a patch
+# that does not fit this tree stops setup instead of landing somewhere else.
 for p in "$root"/patches/*.patch; do
-    [ -f "$p" ] || continue
     echo "setup: applying $(basename "$p")"
-    patch -s -d "$juce_dir" -p1 < "$p"
+    if ! log=$(patch -p1 --fuzz=0 --forward --no-backup-if-mismatch --reject-file=- -d "$staging" < "$p" 2>&1); then
+        echo "$log" >&2
+        echo "setup: patches/$(basename "$p") does not apply exactly to JUCE $juce_version (see above)." \
+             "${juce_dir#"$root"/} is left as it was; the partly patched tree is in ${staging#"$root"/}." >&2
+        exit 1
+    fi
 done
-echo "$patch_stamp" > "$juce_dir/.ferroglint-ready"
-echo "setup: JUCE ready in ${juce_dir#$root/}"
+{
+    echo "# Written by scripts/setup.sh once every patch had applied; CMake checks the pinned and patch lines."
+    echo "pinned $juce_pin"
+    echo "unpacked $juce_version"
+    patch_record
+} > "$staging/.ferroglint-ready"
+rm -rf "$juce_dir"
+mv "$staging" "$juce_dir"
+echo "setup: JUCE $juce_version ready in ${juce_dir#"$root"/}"

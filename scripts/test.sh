@@ -2,6 +2,7 @@
 # Runs every test: the optimised build's unit and host-level tests, the same tests under
 # ThreadSanitizer, and the state fuzzer under AddressSanitizer. Sets the machine up first.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=env.sh
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 bash "$root/scripts/setup.sh"
 mkdir -p "$root/build"
