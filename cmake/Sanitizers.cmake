@@ -5,6 +5,10 @@
 set(FERROGLINT_SANITIZER "" CACHE STRING "Sanitizer build: empty, address or thread")
 set_property(CACHE FERROGLINT_SANITIZER PROPERTY STRINGS "" address thread)
 
+if(FERROGLINT_SANITIZER AND (MSVC OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"))
+    message(FATAL_ERROR "FERROGLINT_SANITIZER needs GCC or Clang")
+endif()
+
 if(FERROGLINT_SANITIZER STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

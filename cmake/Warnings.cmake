@@ -1,6 +1,11 @@
 # Warnings for our own sources; JUCE's module sources compiled into the same targets keep JUCE's flags.
 function(ferroglint_own_warnings)
+    if(MSVC)
+        set(flags /W4)
+    elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        set(flags -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+    endif()
     foreach(source IN LISTS ARGN)
-        set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+        set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS ${flags})
     endforeach()
 endfunction()
