@@ -6,11 +6,31 @@
 
 #include <cmath>
 
-#if defined (__SSE2__)
+// Every x64 target has SSE2; MSVC shows it by _M_X64 alone (which ARM64EC, emulating SSE2, also
+// sets). 32-bit MSVC stays on the scalar path: it rejects structs of SSE2 values passed by value.
+#if defined (__SSE2__) || (defined (_M_X64) && ! defined (_M_ARM64EC))
  #include <emmintrin.h>
  #define FERROGLINT_SATURATOR_SSE2 1
 #else
  #define FERROGLINT_SATURATOR_SSE2 0
+#endif
+
+#if FERROGLINT_SATURATOR_SSE2 && defined (_MSC_VER) && ! defined (__clang__)
+// GCC and Clang give __m128 the element-wise operators (a scalar operand stands for all four
+// lanes) that the lane-generic code below uses; MSVC needs them spelled out. They are the same
+// single IEEE operations.
+inline __m128 operator+ (__m128 a, __m128 b) noexcept   { return _mm_add_ps (a, b); }
+inline __m128 operator- (__m128 a, __m128 b) noexcept   { return _mm_sub_ps (a, b); }
+inline __m128 operator* (__m128 a, __m128 b) noexcept   { return _mm_mul_ps (a, b); }
+inline __m128 operator/ (__m128 a, __m128 b) noexcept   { return _mm_div_ps (a, b); }
+inline __m128 operator+ (__m128 a, float b) noexcept    { return _mm_add_ps (a, _mm_set1_ps (b)); }
+inline __m128 operator- (__m128 a, float b) noexcept    { return _mm_sub_ps (a, _mm_set1_ps (b)); }
+inline __m128 operator* (__m128 a, float b) noexcept    { return _mm_mul_ps (a, _mm_set1_ps (b)); }
+inline __m128 operator/ (__m128 a, float b) noexcept    { return _mm_div_ps (a, _mm_set1_ps (b)); }
+inline __m128 operator+ (float a, __m128 b) noexcept    { return _mm_add_ps (_mm_set1_ps (a), b); }
+inline __m128 operator- (float a, __m128 b) noexcept    { return _mm_sub_ps (_mm_set1_ps (a), b); }
+inline __m128 operator* (float a, __m128 b) noexcept    { return _mm_mul_ps (_mm_set1_ps (a), b); }
+inline __m128 operator/ (float a, __m128 b) noexcept    { return _mm_div_ps (_mm_set1_ps (a), b); }
 #endif
 
 // The per-sample arithmetic of the saturation chain, written once for a lane type: Scalar (one
