@@ -137,7 +137,7 @@ namespace
     bool contains (const std::string& text, const std::string& part) { return text.find (part) != std::string::npos; }
 }
 
-TEST (StateSave, freshInstanceSavesTheDocumentedBytes)
+TEST (StateSave, freshInstanceSavesItsDefaultState)
 {
     KorvaneAudioProcessor processor;
     const auto block = save (processor);
@@ -274,10 +274,12 @@ TEST (StateRestore, dataThatIsNotAcceptedChangesNothing)
         { "length field with its top bit set", envelope (goodText, 0x80000000 | (juce::uint32) goodText.size()) },
         { "length field -1", envelope (goodText, 0xffffffff) },
         { "length field ending before the end tag", envelope (goodText, (juce::int64) goodText.size() - 13) },
-        // Damaged text: the framework's reader would step past its end.
-        { "text ending inside a multi-byte character", envelope (goodText + "\xf4") },
-        { "multi-byte character cut by a quote", envelope (replaceFirst (goodText, "value=\"40.0\"", "value=\"40.0\xe2\x82\"")) },
-        { "stray continuation byte", envelope (replaceFirst (goodText, "40.0", "40\x80")) },
+        // A document type declaration where the text has bytes from 0x80 up or an "&": the reader
+        // copies it into strings of its own, which no zero bytes follow.
+        { "declared document type with a broken character", envelope (replaceFirst (goodText, "<PARAMETERS>", "<!DOCTYPE\xc9><PARAMETERS>")) },
+        { "declared document type spelt with two-byte characters", envelope (replaceFirst (goodText, "<PARAMETERS>", "<!\xc1\x84\xc1\x8f" "CTYPE\xc9><PARAMETERS>")) },
+        { "declared entity ending in a character reference",
+          envelope (replaceFirst (replaceFirst (goodText, "<PARAMETERS>", R"(<!DOCTYPE d [<!ENTITY e "<a>&#x">]><PARAMETERS>)"), "</PARAMETERS>", "&e;</PARAMETERS>")) },
     };
 
     for (const auto& c : cases)
@@ -395,6 +397,147 @@ TEST (StateRestore, wellFormedUtf8IsReadAndWrittenBackAsReferences)
     restore (processor, envelope (document));
     EXPECT_EQ (value (processor, "beauty"), 40.0f);
     EXPECT_TRUE (contains (savedDocument (processor), R"(note="gr&#252;n &#8364; &#127928;")")) << savedDocument (processor);
+}
+
+// The framework's reader takes a byte from 0xC0 up together with as many bytes after it as it
+// announces, whatever they are, and a lone byte from 0x80 to 0xBF as the character of its low
+// seven bits; the writer reads such bytes back one character at a time and writes each as a
+// character reference. The restore keeps exactly what the reader made of the text.
+TEST (StateRestore, brokenCharactersAreReadAsTheFrameworkReadsThem)
+{
+    const std::string beauty = R"(<PARAM id="beauty" value="40.0"/>)";
+
+    // saved: a part of the next save, or nullptr where the framework does not parse the text.
+    struct Case { const char* what; std::string inside; float beautyAfter; const char* saved; };
+    const Case cases[] {
+        { "Latin-1 byte in a foreign attribute", "<NOTE text=\"r\xe9glage\"/>" + beauty, 40.0f, R"(<NOTE text="r&#9;glage"/>)" },
+        { "Latin-1 byte in element text", "<NOTE>caf\xe9 au lait</NOTE>" + beauty, 40.0f, R"(<PARAMETERS><NOTE/><PARAM id="beauty" value="40.0"/>)" },
+        { "Latin-1 byte in a comment", "<!-- r\xe9glage -->  " + beauty, 40.0f, R"(<PARAMETERS><PARAM id="beauty" value="40.0"/>)" },
+        // The comment's end is found two bytes before the reader gets there: it lands inside the
+        // next element and takes the rest of it for text.
+        { "Latin-1 byte in a comment right before an element", "<!-- r\xe9glage -->" + beauty, 0.0f, R"(<PARAMETERS><PARAM id="beast" value="0.0"/>)" },
+        { "bad sequence in the middle of an attribute", "<NOTE text=\"1\xe2\x82 2\"/>" + beauty, 40.0f, R"(<NOTE text="1&#130; 2"/>)" },
+        { "stray continuation byte in a value", R"(<PARAM id="beauty" value="40)" "\x81" R"("/>)", 40.0f, R"(<PARAM id="beauty" value="40&#1;"/>)" },
+        // 0x80 reads as the character 0, which the reader takes for the end of the text.
+        { "stray continuation byte 0x80", R"(<PARAM id="beauty" value="40)" "\x80" R"("/>)", 0.0f, nullptr },
+        // The three-byte lead takes the quote as its last byte, and the attribute runs on.
+        { "character cut short by a quote", "<NOTE text=\"40\xe2\x82\"/>" + beauty, 0.0f, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        KorvaneAudioProcessor processor;
+        setAll (processor, busy);
+        const auto before = save (processor);
+
+        restore (processor, envelope (declaration + "<PARAMETERS>" + c.inside + "</PARAMETERS>"));
+
+        if (c.saved == nullptr)
+        {
+            EXPECT_EQ (values (processor), busy) << c.what;
+            EXPECT_EQ (save (processor), before) << c.what;
+            continue;
+        }
+
+        EXPECT_EQ (value (processor, "beauty"), c.beautyAfter) << c.what;
+        EXPECT_EQ (value (processor, "beast"), 0.0f) << c.what; // the document's tree replaced the old one
+        const auto document = savedDocument (processor);
+        EXPECT_TRUE (contains (document, c.saved)) << c.what << ": " << document;
+    }
+}
+
+// A character cut off by the end of the text: where the reader steps over the bytes the lead byte
+// announces, it finds zero bytes, so it stops as at the end of the text and reads nothing past it
+// (the AddressSanitizer build catches any read past the data). Every lead byte, with each count of
+// the bytes it announces short of all, at each place a document can break off, given as the
+// text's last bytes, cut there by the length field, and right before a zero byte with more text
+// after it. A document that breaks off inside its root is not accepted; after the root's end tag
+// or inside it, it is.
+TEST (StateRestore, characterCutByTheEndOfTheTextReadsNothingPastIt)
+{
+    const auto goodText = documentWith ({ "40.0", "1.0", "900.0", "30.0", "2.0", "700.0", "-6.0" });
+    const std::array<float, 7> restored { 40.0f, 1.0f, 900.0f, 30.0f, 2.0f, 700.0f, -6.0f };
+    const auto body = goodText.substr (0, goodText.size() - std::strlen ("</PARAMETERS>"));
+
+    struct Place { const char* what; std::string before; bool restores; };
+    const Place places[] {
+        { "after the root's end tag", goodText, true },
+        { "inside the root's end tag", body + "</PARAMETERS", true },
+        { "in a tag name", body + "<NOTE", false },
+        { "in white space", body + "<NOTE ", false },
+        { "in an attribute name", body + "<NOTE te", false },
+        { "in an attribute value", body + "<NOTE text=\"x", false },
+        { "in element text", body + "x", false },
+        { "in a comment", body + "<!-- x", false },
+    };
+
+    KorvaneAudioProcessor processor;
+    for (int lead = 0xc0; lead <= 0xff; ++lead)
+    {
+        const int announced = lead < 0xe0 ? 1 : lead < 0xf0 ? 2 : 3;
+        // Continuation bytes that vary with the lead, so that the cut characters read as white
+        // space, letters and controls alike.
+        const std::string character = std::string (1, (char) lead) + std::string ((size_t) announced, (char) (0x80 | (lead & 0x3f)));
+
+        for (int present = 0; present < announced; ++present)
+        {
+            const auto cut = character.substr (0, (size_t) present + 1);
+
+            for (const auto& place : places)
+            {
+                struct Form { const char* what; juce::MemoryBlock data; };
+                const Form forms[] {
+                    { "at the end of the text", envelope (place.before + cut) },
+                    { "cut by the length field", envelope (place.before + character + "\"/></PARAMETERS>", (juce::int64) (place.before.size() + cut.size())) },
+                    { "before a zero byte", envelope (place.before + cut + std::string (1, '\0') + "\"/></PARAMETERS>") },
+                };
+
+                for (const auto& form : forms)
+                {
+                    setAll (processor, busy);
+                    restore (processor, form.data);
+                    EXPECT_EQ (values (processor), place.restores ? restored : busy)
+                        << place.what << ", " << form.what << ": lead 0x" << std::hex << lead << std::dec << " and " << present << " of " << announced;
+                }
+            }
+        }
+    }
+}
+
+// Broken characters counted one way and stepped over another make the reader jump further than
+// the end of a comment, processing instruction, closing tag or entity; near the end of the text
+// that is past it. After a hexadecimal character reference that the text ends in it steps once
+// more. It stops at the end of the text instead.
+TEST (StateRestore, jumpsPastTheEndOfTheTextStopThere)
+{
+    const auto goodText = documentWith ({ "40.0", "1.0", "900.0", "30.0", "2.0", "700.0", "-6.0" });
+    const auto body = goodText.substr (0, goodText.size() - std::strlen ("</PARAMETERS>"));
+    const std::string broken (200, '\xf0');
+
+    struct Case { const char* what; std::string text; bool restores; };
+    const Case cases[] {
+        { "comment", body + "<!--" + broken + "--></PARAMETERS>", false },
+        { "processing instruction before the root", declaration + "<?note " + broken + "?>" + goodText.substr (declaration.size()), false },
+        { "closing tag", body + "</PARAMETERS" + broken + ">", true },
+        { "entity", body + "&" + broken + ";</PARAMETERS>", false },
+        { "character reference ending element text", body + "&#x4", false },
+        { "character reference ending an attribute", body + "<NOTE text=\"&#x", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        KorvaneAudioProcessor processor;
+        setAll (processor, busy);
+        restore (processor, envelope (c.text));
+        EXPECT_EQ (values (processor), c.restores ? (std::array<float, 7> { 40.0f, 1.0f, 900.0f, 30.0f, 2.0f, 700.0f, -6.0f }) : busy) << c.what;
+    }
+}
+
+TEST (StateRestore, documentTypeDeclarationInPlainTextIsRead)
+{
+    KorvaneAudioProcessor processor;
+    restore (processor, envelope (declaration + R"(<!DOCTYPE PARAMETERS [<!ENTITY e "x">]><PARAMETERS><PARAM id="beauty" value="40.0"/></PARAMETERS>)"));
+    EXPECT_EQ (value (processor, "beauty"), 40.0f);
 }
 
 TEST (StateRestore, laterElementWithTheSameIdWins)
