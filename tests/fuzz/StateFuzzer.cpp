@@ -4,9 +4,11 @@
 // state and still processes. Under AddressSanitizer any read outside a state stops the run.
 //
 // The inputs come from valid states (fresh, modified, bypassed, without the private block, with
-// another root letter case, reordered, lacking an element) by a seeded mutation loop: cuts,
-// flipped and inserted bytes, spliced states, broken length and size fields, odd value texts and
-// private trees with impossible counts. A fixed seed gives the same inputs on every run.
+// another root letter case, reordered, lacking an element, with characters beyond ASCII whole and
+// broken in every part of the document) by a seeded mutation loop: cuts, flipped and inserted
+// bytes, spliced states, broken length and size fields, broken characters in the text and at its
+// end, length fields that end inside a character, odd value texts and private trees with
+// impossible counts. A fixed seed gives the same inputs on every run.
 //
 //     FerroglintStateFuzzer [--inputs N] [--seed S]
 //
@@ -17,6 +19,7 @@
 #include "support/Signals.h"
 #include "BundleHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -144,10 +147,28 @@ namespace
                 input[at + i] = (juce::uint8) (value >> (8 * i));
         }
 
+        size_t below (size_t limit) { return (size_t) random.nextInt ((int) limit); }
+
+        // Where the plug-in's XML text lies: from byte 8 up to its first zero byte.
+        static size_t endOfText (const Bytes& input)
+        {
+            return (size_t) (std::find (input.begin() + 8, input.end(), 0) - input.begin());
+        }
+
+        // A lead byte (now and then a stray continuation byte) and up to three continuation bytes,
+        // as many as it announces or fewer or more.
+        Bytes brokenCharacter()
+        {
+            Bytes character { (juce::uint8) (random.nextInt (4) == 0 ? 0x80 + random.nextInt (64) : 0xc0 + random.nextInt (64)) };
+            for (int i = 0, n = random.nextInt (4); i < n; ++i)
+                character.push_back ((juce::uint8) (0x80 + random.nextInt (64)));
+            return character;
+        }
+
         void mutate (Bytes& input)
         {
             const auto size = input.size();
-            switch (random.nextInt (9))
+            switch (random.nextInt (11))
             {
                 case 0: // cut
                     input.resize (size == 0 ? 0 : (size_t) random.nextInt ((int) size));
@@ -196,10 +217,39 @@ namespace
                 case 7: // end in the marker, whatever comes before
                     input.insert (input.end(), marker, marker + 15);
                     break;
-                default: // a byte of the private tree's counts or markers
+                case 8: // a byte of the private tree's counts or markers
                     if (size >= 60)
                         input[size - 23 - 1 - (size_t) random.nextInt (29)] = (juce::uint8) specialNumber (size);
                     break;
+                case 9: // a broken character in the text: anywhere, at its end, or where it now breaks off
+                {
+                    if (size <= 8)
+                        break;
+                    const auto end = endOfText (input);
+                    const auto where = random.nextInt (3);
+                    const auto at = where == 1 ? end : 8 + below (end - 8 + 1);
+                    if (where == 2)
+                        input.erase (input.begin() + (std::ptrdiff_t) at, input.begin() + (std::ptrdiff_t) end);
+                    const auto character = brokenCharacter();
+                    input.insert (input.begin() + (std::ptrdiff_t) at, character.begin(), character.end());
+                    // The length field takes in the new text, or now and then everything to the end.
+                    writeNumber (input, 4, random.nextInt (4) == 0 ? input.size() - 8 : endOfText (input) - 8, 4);
+                    break;
+                }
+                default: // a length field that ends inside a multi-byte character
+                {
+                    if (size <= 8)
+                        break;
+                    const auto at = 8 + below (endOfText (input) - 8 + 1);
+                    const auto lead = 0xc0 + random.nextInt (64);
+                    const auto announced = lead < 0xe0 ? 1 : lead < 0xf0 ? 2 : 3;
+                    Bytes character { (juce::uint8) lead };
+                    for (int i = 0; i < announced; ++i)
+                        character.push_back ((juce::uint8) (0x80 + random.nextInt (64)));
+                    input.insert (input.begin() + (std::ptrdiff_t) at, character.begin(), character.end());
+                    writeNumber (input, 4, at - 8 + 1 + below ((size_t) announced), 4);
+                    break;
+                }
             }
         }
 
@@ -296,6 +346,21 @@ int main (int argc, char** argv)
     seeds.push_back (withDocument (modified, replaced (document, R"(<PARAM id="output" value="-28.8"/>)", ""), modifiedPluginSize));
     seeds.push_back (withDocument (modified, replaced (replaced (document, "value=\"", "value=\"nan"), "beauty\"", "beauty\" extra=\"&amp;&#10;\""), modifiedPluginSize));
     seeds.push_back (withDocument (fresh, replaced (document, "<PARAM id=\"beast\"", "<OTHER id=\"beast\""), pluginSize));
+    {
+        // Characters beyond ASCII, whole and broken, in a comment, attribute values, entities,
+        // element text, CDATA and a closing tag, spaced so that the reader gets through all of them;
+        // the same behind a processing instruction and behind a document type declaration (which
+        // the restore ignores with them), a declaration in plain text, and names.
+        const std::string foreign = "<!-- r\xe9glage \xe2\x82\xac -->  "
+                                    "<NOTE text=\"r\xe9glage gr\xc3\xbcn \x81 \xf0\x9f\x8e\xb8 &amp;&#x41;&#233;&r\xe9;  \">"
+                                    "caf\xe9 au lait \xe2\x82\xac &#xe9;&lt;&r\xe9;  <![CDATA[caf\xe9  ]]></NOTE \xe9>  ";
+        const std::string beauty = "<PARAM id=\"beauty\"";
+        seeds.push_back (withDocument (modified, replaced (document, beauty, foreign + beauty), modifiedPluginSize));
+        seeds.push_back (withDocument (modified, replaced (replaced (document, "<PARAMETERS>", "<!DOCTYPE PARAMETERS [<!ENTITY e \"x\">]><PARAMETERS>"), beauty, foreign + beauty), modifiedPluginSize));
+        seeds.push_back (withDocument (modified, replaced (replaced (document, "<PARAMETERS>", "<?note r\xe9glage?>  <PARAMETERS>"), beauty, foreign + beauty), modifiedPluginSize));
+        seeds.push_back (withDocument (modified, replaced (document, "<PARAMETERS>", "<!DOCTYPE PARAMETERS [<!ENTITY e \"x\">]><PARAMETERS>"), modifiedPluginSize));
+        seeds.push_back (withDocument (modified, replaced (document, beauty, "<N\xc3\xa9 t\xc3\xa9=\"1\" \xe9=\"2\"/>" + beauty), modifiedPluginSize));
+    }
     {
         // Elements in reverse order.
         auto reversed = document.substr (0, document.find ("<PARAM"));
