@@ -44,7 +44,8 @@ namespace
 
     // Reads the XML of a state with the framework's call, from a copy that ends the text at its
     // first zero byte and follows it with the zero bytes the reader can reach. Everything the
-    // reader finds within the text it reads exactly as it would without the copy.
+    // reader finds within the text it reads exactly as it would without the copy. (Where broken
+    // characters would send it round an attribute value for ever, our patch to it stops it.)
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= 8)

@@ -422,6 +422,12 @@ TEST (StateRestore, brokenCharactersAreReadAsTheFrameworkReadsThem)
         { "stray continuation byte 0x80", R"(<PARAM id="beauty" value="40)" "\x80" R"("/>)", 0.0f, nullptr },
         // The three-byte lead takes the quote as its last byte, and the attribute runs on.
         { "character cut short by a quote", "<NOTE text=\"40\xe2\x82\"/>" + beauty, 0.0f, nullptr },
+        // Stepping back over a stray continuation byte after an entity lands on the entity's ";",
+        // which the reader then reads again.
+        { "stray continuation byte after an entity", "<NOTE text=\"&amp;\xb0x\"/>" + beauty, 40.0f, R"(<NOTE text="&amp;;0x"/>)" },
+        // 0xA6 reads as "&" and 0xBB as ";": stepping back from them sends the reader round the
+        // same bytes for ever, which the reader's loop check stops.
+        { "stray continuation bytes read round and round", "<NOTE text=\"T\xa6\xbb\x8d\"/>" + beauty, 0.0f, nullptr },
     };
 
     for (const auto& c : cases)
