@@ -44,8 +44,9 @@ namespace
 
     // Reads the XML of a state with the framework's call, from a copy that ends the text at its
     // first zero byte and follows it with the zero bytes the reader can reach. Everything the
-    // reader finds within the text it reads exactly as it would without the copy. (Where broken
-    // characters would send it round an attribute value for ever, our patch to it stops it.)
+    // reader finds within the text it reads exactly as it would without the copy. (Where it would
+    // go round for ever, in an attribute value with broken characters or at text after a
+    // processing instruction, our patches to it stop it with an error.)
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= 8)

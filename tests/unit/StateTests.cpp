@@ -274,6 +274,8 @@ TEST (StateRestore, dataThatIsNotAcceptedChangesNothing)
         { "length field with its top bit set", envelope (goodText, 0x80000000 | (juce::uint32) goodText.size()) },
         { "length field -1", envelope (goodText, 0xffffffff) },
         { "length field ending before the end tag", envelope (goodText, (juce::int64) goodText.size() - 13) },
+        // The reader would go back to the processing instruction for ever; it stops with an error.
+        { "processing instruction before text", envelope (replaceFirst (goodText, "<PARAMETERS>", "<PARAMETERS><?note?>x")) },
         // A document type declaration where the text has bytes from 0x80 up or an "&": the reader
         // copies it into strings of its own, which no zero bytes follow.
         { "declared document type with a broken character", envelope (replaceFirst (goodText, "<PARAMETERS>", "<!DOCTYPE\xc9><PARAMETERS>")) },
@@ -374,7 +376,7 @@ TEST (StateRestore, elementsAreMatchedByIdAndOthersAreCarriedAlong)
 {
     const std::string document = declaration
         + R"(<PARAMETERS><KNOB id="beauty" value="40.0"/><PARAM id="mystery" value="3" colour="red"/>)"
-          R"(<NOTE text="kept"/><PARAM id="beast" value="20.0" extra="yes"/><PARAM id="BEAST" value="90.0"/></PARAMETERS>)";
+          R"(<?note?><NOTE text="kept"/><PARAM id="beast" value="20.0" extra="yes"/><PARAM id="BEAST" value="90.0"/></PARAMETERS>)";
 
     KorvaneAudioProcessor processor;
     restore (processor, envelope (document));
