@@ -135,6 +135,14 @@ namespace
     }
 
     bool contains (const std::string& text, const std::string& part) { return text.find (part) != std::string::npos; }
+
+    std::string repeated (const std::string& text, int count)
+    {
+        std::string result;
+        for (int i = 0; i < count; ++i)
+            result += text;
+        return result;
+    }
 }
 
 TEST (StateSave, freshInstanceSavesItsDefaultState)
@@ -274,6 +282,11 @@ TEST (StateRestore, dataThatIsNotAcceptedChangesNothing)
         { "length field with its top bit set", envelope (goodText, 0x80000000 | (juce::uint32) goodText.size()) },
         { "length field -1", envelope (goodText, 0xffffffff) },
         { "length field ending before the end tag", envelope (goodText, (juce::int64) goodText.size() - 13) },
+        { "length field ending inside the end tag", envelope (goodText, (juce::int64) goodText.size() - 5) },
+        { "root's start tag cut after its name", envelope (declaration + "<PARAMETERS") },
+        { "root's start tag cut after an attribute", envelope (declaration + "<PARAMETERS note=\"x\"") },
+        { "attribute value without quotes", envelope (replaceFirst (goodText, "<PARAMETERS>", "<PARAMETERS note=x>")) },
+        { "elements nested 100000 deep", envelope (replaceFirst (goodText, "</PARAMETERS>", repeated ("<a>", 100000) + repeated ("</a>", 100000) + "</PARAMETERS>")) },
         // The reader would go back to the processing instruction for ever; it stops with an error.
         { "processing instruction before text", envelope (replaceFirst (goodText, "<PARAMETERS>", "<PARAMETERS><?note?>x")) },
         // A document type declaration where the text has bytes from 0x80 up or an "&": the reader
@@ -310,8 +323,6 @@ TEST (StateRestore, lengthFieldDecidesHowMuchTextIsRead)
         { "largest positive length", envelope (text, 0x7fffffff) },
         { "length ending at the end tag, more text behind it", envelope (text + "<PARAM id=\"beauty\"", size) },
         { "no zero byte after the text", {} },
-        // The framework's parser closes a root whose end tag is cut short.
-        { "length ending inside the end tag", envelope (text, size - 5) },
     };
     cases[3].data = envelope (text, size + 10);
     cases[3].data.setSize (cases[3].data.getSize() - 1);
@@ -322,6 +333,41 @@ TEST (StateRestore, lengthFieldDecidesHowMuchTextIsRead)
         restore (processor, c.data);
         EXPECT_EQ (values (processor), (std::array<float, 7> { 40.0f, 1.0f, 900.0f, 30.0f, 2.0f, 700.0f, -6.0f })) << c.what;
     }
+}
+
+// A length field shorter than the text cuts the document: wherever the cut falls before the end of
+// the root's end tag, the document does not parse and nothing changes.
+TEST (StateRestore, everyCutOfTheDocumentIsIgnored)
+{
+    KorvaneAudioProcessor source;
+    setAll (source, { 40.0f, 1.0f, 900.0f, 30.0f, 2.0f, 700.0f, -6.0f });
+    const auto text = savedDocument (source);
+
+    KorvaneAudioProcessor processor;
+    setAll (processor, busy);
+    const auto before = save (processor);
+
+    for (size_t length = 1; length < text.size(); ++length)
+    {
+        restore (processor, envelope (text, (juce::int64) length));
+        ASSERT_EQ (save (processor), before) << "cut after " << text.substr (0, length);
+    }
+
+    restore (processor, envelope (text));
+    EXPECT_EQ (values (processor), (std::array<float, 7> { 40.0f, 1.0f, 900.0f, 30.0f, 2.0f, 700.0f, -6.0f }));
+}
+
+// Foreign content nested a few levels deep is carried along like any other.
+TEST (StateRestore, nestedForeignElementsAreKept)
+{
+    const auto nested = repeated ("<a>", 100) + repeated ("</a>", 100);
+    const auto document = replaceFirst (documentWith ({ "40.0", "1.0", "900.0", "30.0", "2.0", "700.0", "-6.0" }),
+                                        "</PARAMETERS>", nested + "</PARAMETERS>");
+    KorvaneAudioProcessor processor;
+    restore (processor, envelope (document));
+
+    EXPECT_EQ (value (processor, "beauty"), 40.0f);
+    EXPECT_TRUE (contains (savedDocument (processor), repeated ("<a>", 99) + "<a/>" + repeated ("</a>", 99)));
 }
 
 TEST (StateRestore, missingParameterTakesItsDefaultAndIsAppended)
@@ -459,8 +505,8 @@ TEST (StateRestore, brokenCharactersAreReadAsTheFrameworkReadsThem)
 // (the AddressSanitizer build catches any read past the data). Every lead byte, with each count of
 // the bytes it announces short of all, at each place a document can break off, given as the
 // text's last bytes, cut there by the length field, and right before a zero byte with more text
-// after it. A document that breaks off inside its root is not accepted; after the root's end tag
-// or inside it, it is.
+// after it. A document that breaks off before the end of its root's end tag is not accepted; after
+// it, it is.
 TEST (StateRestore, characterCutByTheEndOfTheTextReadsNothingPastIt)
 {
     const auto goodText = documentWith ({ "40.0", "1.0", "900.0", "30.0", "2.0", "700.0", "-6.0" });
@@ -470,7 +516,7 @@ TEST (StateRestore, characterCutByTheEndOfTheTextReadsNothingPastIt)
     struct Place { const char* what; std::string before; bool restores; };
     const Place places[] {
         { "after the root's end tag", goodText, true },
-        { "inside the root's end tag", body + "</PARAMETERS", true },
+        { "inside the root's end tag", body + "</PARAMETERS", false },
         { "in a tag name", body + "<NOTE", false },
         { "in white space", body + "<NOTE ", false },
         { "in an attribute name", body + "<NOTE te", false },
